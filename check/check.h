@@ -19,10 +19,20 @@ namespace quenvar {
 
 inline constexpr std::string_view default_search_host = "www.baidu.com";
 
-// "http://" host "/s?wd=" the half-width segment "&rn=20&lm=0", nothing escaped.
+// "http://" host "/s?wd=" the half-width segment "&rn=20&lm=0", nothing escaped:
+// the search link as the grid shows it.
 Text build_search_url(const Text& segment, std::string_view host = default_search_host);
 
+// The URL that is requested, and opened in the browser, for a search link: the
+// query value between "/s?wd=" and the final "&rn=20&lm=0" percent-encoded byte
+// for byte, so that "#", "&", "+", "%", "=" and every other byte of the segment
+// reach the service as its text. Any other link is escaped as
+// escape_request_target does.
+std::string encode_search_link(const Text& link);
+
 struct HttpOptions {
+    // The whole request, redirects included, ends within this time of its start.
+    std::chrono::milliseconds total_timeout{60'000};
     std::chrono::milliseconds connect_timeout{60'000};
     // Give up when no byte has arrived for this long.
     std::chrono::milliseconds stall_timeout{60'000};
@@ -71,26 +81,39 @@ Text fetch_search_page(const Text& url);
 
 enum class PageStatus {
     ok,
-    no_response,  // no connection, time-out, a body cut short or too large
-    http_error,   // status 400 or above
-    empty_body,
-    not_utf8,
-    verification,  // the search service asks for a human check instead of answering
+    connection_failed,  // no connection, or it broke before the page was whole
+    timed_out,
+    too_large,
+    http_error,       // status 400 or above
+    not_utf8,         // the body is not UTF-8 text
+    not_result_page,  // an answer without the results: a bounce, an empty shell
+    verification,     // the search service asks for a human check instead of answering
 };
 
 struct SearchPage {
-    PageStatus status = PageStatus::no_response;
-    Text text;  // as fetch_search_page gives it; "" unless status is ok
+    PageStatus status = PageStatus::connection_failed;
+    long http_status = 0;  // of the last response; 0 when none came
+    Text text;             // as fetch_search_page gives it; "" unless status is ok
 };
 
-// fetch_search_page that tells a page that came from one that did not. A
-// redirect to the verification service is not followed.
+// fetch_search_page that tells a result page from every other answer. A
+// redirect to the verification or login service is declined, never followed.
 SearchPage fetch_search_result(const Text& url, const HttpOptions& options = {});
 
-// Where the search service sends a client it wants to verify: its host
-// wappass.baidu.com, or any path holding "captcha".
+// Why a page could not be counted, in the user's words: 连接失败, 超时,
+// 页面过大, "HTTP 403", 编码错误, 不是结果页 or 需要验证; "" for a page that came.
+Text failure_reason(const SearchPage& page);
+
+// Every result page of the search service holds its results' element,
+// id="content_left"; bounce pages, verification pages and empty shells do not.
+bool is_result_page(const Text& page);
+// Where the search service sends a client it wants to verify or to log in:
+// wappass.baidu.com, passport.baidu.com, verify.baidu.com, or a path holding
+// "captcha".
 bool is_verification_url(std::string_view url);
-// A page whose <title> holds "百度安全验证".
+// A page that is no result page and asks for a human check: its title holds
+// "安全验证", or it names wappass.baidu.com, "mkdjump" or a captcha path.
+// Result pages never count, whatever their snippets hold.
 bool is_verification_page(const Text& page);
 
 // --- counting a probe in a result page ------------------------------------------
@@ -141,15 +164,42 @@ struct CheckOptions {
     bool verification_asked = false;
 };
 
+enum class SegmentOutcome {
+    original,     // its page came and holds no highlighted hits
+    copied,       // its page came and holds highlighted hits
+    failed,       // its page could not be obtained
+    not_checked,  // left unsearched after the service asked for verification
+    blank,        // nothing to search: blanks and line breaks only
+};
+
+struct SegmentResult {
+    int32_t number = 0;  // from 1: its grid row
+    Text text;
+    Text link;  // as the grid shows it
+    SegmentOutcome outcome = SegmentOutcome::not_checked;
+    int32_t highlights = 0;  // for original and copied segments
+    Text reason;             // for a failed one: failure_reason of its page
+};
+
 struct CheckSummary {
     bool ran = false;         // false when the article was empty
     int32_t segments = 0;     // after the cut
-    int32_t checked = 0;      // segments whose page arrived (or that had nothing to look for)
+    int32_t searchable = 0;   // segments that are not blank
+    int32_t checked = 0;      // searchable segments whose result page arrived
     int32_t original = 0;     // checked segments with no highlighted hits
     int32_t failed = 0;       // segments whose page could not be obtained
     int32_t not_checked = 0;  // segments left unsearched after the service asked for verification
+    int32_t blank = 0;        // segments with nothing to search
     bool verification_asked = false;
+    std::string error;                   // why the run broke off, when it did (out of memory, say)
+    std::vector<SegmentResult> results;  // one per segment, in article order
+
+    // Every searchable segment was checked: only then is there a verdict.
+    bool complete() const { return error.empty() && failed == 0 && not_checked == 0; }
 };
+
+// A segment with nothing to search: only blanks, full-width blanks, tabs, CR and LF.
+bool is_blank_segment(const Text& segment);
 
 // The probe of a segment: its first probe_length characters, counting ASCII
 // as full-width ones, in half width without line breaks and blanks; the whole
@@ -165,8 +215,9 @@ Text verdict_phrase(int32_t verdict_value);
 // One whole check: reads the article and the settings from the window as it
 // goes, fills the results grid row by row, and shows the percentage and the
 // verdict. The start button is disabled for the run and enabled again however
-// it ends. A segment whose page could not be obtained is shown as failed and
-// counts neither as original nor as checked.
+// it ends. Only segments whose result page came count toward the percentage;
+// a failed, unchecked or blank one never does, and a check that did not look
+// at every searchable segment shows how far it came instead of a verdict.
 CheckSummary run_check(CheckWindow& window, const CheckOptions& options = {});
 
 }  // namespace quenvar

@@ -14,6 +14,7 @@ constexpr int32_t lowest_probe_length = 12;
 constexpr size_t match_baseline = 6;
 constexpr Rgb failure_colour{255, 0, 0};
 constexpr Rgb highlight_colour{255, 0, 0};
+constexpr Rgb blank_colour{128, 128, 128};
 
 // The window's own texts, in the text model's code page.
 Text chinese(std::string_view utf8) {
@@ -25,7 +26,10 @@ struct Texts {
     Text notice = chinese("提示");
     Text failed = chinese("失败");
     Text not_checked = chinese("未检测");
-    Text nothing_checked = chinese("无法获取搜索结果，请检查网络");
+    Text blank = chinese("空白");
+    Text no_value = chinese("—");
+    Text nothing_to_search = chinese("没有可检测的文字");
+    Text broke_off = chinese("检测出错，已停止");
     Text verdicts[5] = {chinese("别灰心额，还需努力"), chinese("已经合格，有待提升"),
                         chinese("百尺竿头，更进一步"), chinese("非常不错，挑战满分"),
                         chinese("你乃神人，此文原创")};
@@ -105,6 +109,148 @@ Text verdict_phrase(int32_t verdict_value) {
 
 namespace {
 
+// How many bytes of blanks open `s`: blanks, full-width blanks, tabs, CR and LF.
+size_t blank_prefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c == '\xA1' && i + 1 < s.size() && s[i + 1] == '\xA1') {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+bool is_blank_segment(const Text& segment) {
+    return blank_prefix(segment.view()) == segment.view().size();
+}
+
+namespace {
+
+// The probe of a segment that has text to search. Where its opening
+// characters are all blanks, the probe would be empty and could find nothing,
+// so it is taken from the text after them.
+Text probe_of_searchable(const Text& segment, int32_t probe_length, int32_t segment_length) {
+    Text probe = segment_probe(segment, probe_length, segment_length);
+    if (!probe.empty()) return probe;
+    const std::string_view s = segment.view();
+    return segment_probe(Text(s.substr(blank_prefix(s))), probe_length, segment_length);
+}
+
+// Searches one segment and counts its probe in the page. Once the service has
+// asked for verification (`stopped`), nothing more is searched: each further
+// request would only prolong the block.
+SegmentResult check_segment(CheckWindow& window, const CheckOptions& options,
+                            SearchPattern& pattern, SegmentResult result, bool& stopped) {
+    if (is_blank_segment(result.text)) {
+        result.outcome = SegmentOutcome::blank;
+        return result;
+    }
+    if (stopped) {
+        result.outcome = SegmentOutcome::not_checked;
+        return result;
+    }
+    // Read again for every segment: a setting changed during the run
+    // applies to the probes that follow.
+    const Text probe = probe_of_searchable(result.text, setting(window, Box::probe_length),
+                                           setting(window, Box::segment_length));
+    compile_probe(pattern, probe);
+    const SearchPage page =
+        fetch_search_result(Text(encode_search_link(result.link)), options.http);
+    stopped = page.status == PageStatus::verification;
+    if (page.status != PageStatus::ok) {
+        result.outcome = SegmentOutcome::failed;
+        result.reason = failure_reason(page);
+        return result;
+    }
+    result.highlights = highlight_count(pattern.find_all(page.text).size());
+    result.outcome = result.highlights == 0 ? SegmentOutcome::original : SegmentOutcome::copied;
+    return result;
+}
+
+void show_in_grid(CheckWindow& window, int32_t row, const SegmentResult& result) {
+    switch (result.outcome) {
+        case SegmentOutcome::original:
+        case SegmentOutcome::copied:
+            window.set_cell_text(row, 2, num_to_txt(result.highlights));
+            if (result.highlights > 0) {
+                window.set_cell_text_color(row, 2, row, 2, highlight_colour);
+                window.set_cell_bold(row, 2, true);
+            }
+            break;
+        case SegmentOutcome::failed:
+            window.set_cell_text(row, 2, texts().failed);
+            window.set_cell_text_color(row, 2, row, 2, failure_colour);
+            break;
+        case SegmentOutcome::not_checked:
+            window.set_cell_text(row, 2, texts().not_checked);
+            break;
+        case SegmentOutcome::blank:
+            window.set_cell_text(row, 2, texts().blank);
+            window.set_cell_text_color(row, 2, row, 2, blank_colour);
+            break;
+    }
+    window.set_cell_text(row, 3, result.link);
+    window.set_cell_text_color(row, 3, row, 3, link_colour);
+}
+
+void count(CheckSummary& summary, const SegmentResult& result) {
+    switch (result.outcome) {
+        case SegmentOutcome::original:
+            ++summary.original;
+            ++summary.checked;
+            break;
+        case SegmentOutcome::copied:
+            ++summary.checked;
+            break;
+        case SegmentOutcome::failed:
+            ++summary.failed;
+            break;
+        case SegmentOutcome::not_checked:
+            ++summary.not_checked;
+            break;
+        case SegmentOutcome::blank:
+            ++summary.blank;
+            break;
+    }
+    if (result.outcome != SegmentOutcome::blank) ++summary.searchable;
+}
+
+// The percentage of the checked segments, and the verdict only when every
+// searchable segment was checked; otherwise how far the check came.
+void show_score(CheckWindow& window, const CheckSummary& summary) {
+    const bool has_percentage = summary.checked > 0 && summary.error.empty();
+    const double percentage =
+        has_percentage ? originality_percentage(summary.original, summary.checked) : 0;
+    window.set_label_caption(Label::originality_value, has_percentage
+                                                           ? txt_join(num_to_txt(percentage), "%")
+                                                           : texts().no_value);
+    Text verdict;
+    if (!summary.error.empty()) {
+        verdict = texts().broke_off;
+    } else if (summary.searchable == 0) {
+        verdict = texts().nothing_to_search;
+    } else if (!summary.complete()) {
+        verdict = txt_join(chinese("未检测完：已检测 "), num_to_txt(summary.checked), " / ",
+                           num_to_txt(summary.searchable), chinese(" 段"));
+    } else {
+        verdict = verdict_phrase(num_to_int(percentage));
+    }
+    window.set_label_caption(Label::originality_verdict, verdict);
+}
+
+void report(CheckWindow& window, const CheckSummary& summary, CheckProgress::Stage stage,
+            int32_t segment) {
+    window.report_progress({stage, segment, summary.segments, summary.original, summary.failed,
+                            summary.not_checked, summary.blank});
+}
+
 void run_steps(CheckWindow& window, const CheckOptions& options, CheckSummary& summary) {
     if (txt_compare(window.box_text(Box::article), Text()) == 0) {
         window.show_message(texts().empty_article, texts().notice);
@@ -116,79 +262,33 @@ void run_steps(CheckWindow& window, const CheckOptions& options, CheckSummary& s
 
     bound_settings(window);
     const int32_t piece_size = num_to_int(2.0 * setting(window, Box::segment_length));
-    // The cut rebuilds the separator, so it must be done before the separator is read.
-    const Bytes cut = cut_into_segments(window.box_text(Box::article), piece_size);
-    BytesList segments = bin_split(cut, segment_separator());
+    // The pieces of the cut themselves: the article's own text, whatever it holds.
+    std::vector<Text> segments = cut_into_pieces(window.box_text(Box::article), piece_size);
     summary.segments = static_cast<int32_t>(segments.size());
+    summary.results.reserve(segments.size());
 
     clear_result_rows(window);
     SearchPattern pattern;
     bool stopped = options.verification_asked;
-    const auto progress = [&](CheckProgress::Stage stage, int32_t segment) {
-        window.report_progress({stage, segment, summary.segments, summary.original, summary.failed,
-                                summary.not_checked});
-    };
-    int32_t number = 0;
-    for (Bytes& piece : segments) {
-        progress(CheckProgress::Stage::checking, ++number);
+    for (Text& segment : segments) {
+        SegmentResult result;
+        result.number = static_cast<int32_t>(summary.results.size()) + 1;
+        report(window, summary, CheckProgress::Stage::checking, result.number);
         const int32_t row = window.row_count();
         window.add_row(num_to_txt(row), row);
-        const Text segment = bin_to_txt(std::move(piece));
-        window.set_cell_text(row, 1, segment);
-
-        // Read again for every segment: a setting changed during the run
-        // applies to the probes that follow.
-        const Text probe = segment_probe(segment, setting(window, Box::probe_length),
-                                         setting(window, Box::segment_length));
-        compile_probe(pattern, probe);
-        const Text link = build_search_url(segment, options.search_host);
-
-        PageStatus status = PageStatus::ok;
-        size_t matches = 0;
-        // Once the service asks for verification, each further request would
-        // only prolong the block. A segment of blanks and line breaks has
-        // nothing to look for.
-        if (!stopped && !probe.empty()) {
-            const SearchPage page = fetch_search_result(link, options.http);
-            status = page.status;
-            if (status == PageStatus::ok) matches = pattern.find_all(page.text).size();
-        }
-
-        if (stopped) {
-            window.set_cell_text(row, 2, texts().not_checked);
-            ++summary.not_checked;
-        } else if (status == PageStatus::ok) {
-            const int32_t highlights = highlight_count(matches);
-            window.set_cell_text(row, 2, num_to_txt(highlights));
-            if (highlights > 0) {
-                window.set_cell_text_color(row, 2, row, 2, highlight_colour);
-                window.set_cell_bold(row, 2, true);
-            }
-            ++summary.checked;
-            if (highlights == 0) ++summary.original;
-        } else {
-            window.set_cell_text(row, 2, texts().failed);
-            window.set_cell_text_color(row, 2, row, 2, failure_colour);
-            ++summary.failed;
-            stopped = status == PageStatus::verification;
-            summary.verification_asked = stopped;
-        }
-        window.set_cell_text(row, 3, link);
-        window.set_cell_text_color(row, 3, row, 3, link_colour);
+        result.text = std::move(segment);
+        window.set_cell_text(row, 1, result.text);
+        result.link = build_search_url(result.text, options.search_host);
+        result = check_segment(window, options, pattern, std::move(result), stopped);
+        show_in_grid(window, row, result);
+        count(summary, result);
+        summary.results.push_back(std::move(result));
     }
     summary.verification_asked = stopped;
-    progress(stopped ? CheckProgress::Stage::stopped : CheckProgress::Stage::finished,
-             summary.segments);
-
-    if (summary.segments == 0) return;  // nothing was cut: nothing to score
-    if (summary.checked == 0) {
-        window.set_label_caption(Label::originality_value, texts().failed);
-        window.set_label_caption(Label::originality_verdict, texts().nothing_checked);
-        return;
-    }
-    const double percentage = originality_percentage(summary.original, summary.checked);
-    window.set_label_caption(Label::originality_value, txt_join(num_to_txt(percentage), "%"));
-    window.set_label_caption(Label::originality_verdict, verdict_phrase(num_to_int(percentage)));
+    report(window, summary,
+           stopped ? CheckProgress::Stage::stopped : CheckProgress::Stage::finished,
+           summary.segments);
+    show_score(window, summary);
 }
 
 }  // namespace
@@ -200,8 +300,14 @@ CheckSummary run_check(CheckWindow& window, const CheckOptions& options) {
     window.set_start_enabled(false);
     try {
         run_steps(window, options, summary);
-    } catch (const std::exception&) {
-        // Out of memory, most likely: what is shown stands, and the button comes back.
+    } catch (const std::exception& error) {
+        // Out of memory, most likely: the rows shown stand, no score is given.
+        summary.error = error.what();
+        if (summary.error.empty()) summary.error = "unknown error";
+        try {
+            show_score(window, summary);
+        } catch (const std::exception&) {
+        }
     }
     window.set_start_enabled(true);
     return summary;

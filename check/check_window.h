@@ -46,6 +46,7 @@ struct CheckProgress {
     int32_t original = 0;
     int32_t failed = 0;
     int32_t not_checked = 0;
+    int32_t blank = 0;
     friend bool operator==(const CheckProgress&, const CheckProgress&) = default;
 };
 

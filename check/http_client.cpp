@@ -152,7 +152,8 @@ struct Hop {
     std::string body;
 };
 
-Hop request_once(const std::string& target, const HttpOptions& options) {
+Hop request_once(const std::string& target, const HttpOptions& options,
+                 std::chrono::milliseconds time_left) {
     Hop hop;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return hop;
@@ -172,7 +173,9 @@ Hop request_once(const std::string& target, const HttpOptions& options) {
     curl_easy_setopt(curl, CURLOPT_SHARE, HttpSession::get().share());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory only
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options.connect_timeout.count()));
+                     static_cast<long>(std::min(options.connect_timeout, time_left).count()));
+    // However slowly the bytes come, the request ends in time.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
@@ -246,8 +249,15 @@ HttpResponse http_request(const Text& url, const HttpOptions& options) {
     HttpResponse response;
     if (url.empty() || !splits_into_parts(url.view())) return response;
     std::string target = escape_request_target(url.view());
+    const auto deadline = std::chrono::steady_clock::now() + options.total_timeout;
     for (int hop_count = 0;; ++hop_count) {
-        Hop hop = request_once(target, options);
+        const auto time_left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (time_left.count() <= 0) {
+            response.outcome = HttpOutcome::timed_out;
+            return response;
+        }
+        Hop hop = request_once(target, options, time_left);
         response.outcome = hop.outcome;
         response.status = hop.status;
         if (hop.outcome == HttpOutcome::complete && is_redirect(hop.status) &&

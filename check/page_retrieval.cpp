@@ -10,10 +10,6 @@
 
 namespace quenvar {
 
-Text build_search_url(const Text& segment, std::string_view host) {
-    return txt_join(Text("http://"), Text(host), "/s?wd=", txt_halfwidth(segment), "&rn=20&lm=0");
-}
-
 Bytes transcode_bytes(const Bytes& data, const Text& from, const Text& to) {
     const iconv_t converter = iconv_open(to.c_str(), from.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) return {};
@@ -49,28 +45,6 @@ namespace {
 // The search service marks the query's words in its results with these tags.
 Text without_highlight_tags(Text page) {
     return txt_replace(txt_replace(std::move(page), Text("<em>"), Text()), Text("</em>"), Text());
-}
-
-char lower_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = lower_ascii(c);
-    return out;
-}
-
-// Where `tag` (lower-case) starts in `text` at or after `from`, in any case.
-size_t find_tag(std::string_view text, std::string_view tag, size_t from) {
-    for (size_t at = text.find('<', from); at != std::string_view::npos;
-         at = text.find('<', at + 1)) {
-        if (text.size() - at < tag.size()) break;
-        size_t k = 1;
-        while (k < tag.size() && lower_ascii(text[at + k]) == tag[k]) ++k;
-        if (k == tag.size()) return at;
-    }
-    return std::string_view::npos;
 }
 
 bool ends_a_prefix_of_closing_tag(char c) {
@@ -137,33 +111,6 @@ Text fetch_search_page(const Text& url) {
     return result_page_text(http_get(url));
 }
 
-bool is_verification_url(std::string_view url) {
-    const std::string u = lowered(url);
-    const size_t scheme_end = u.find("://");
-    const size_t host_start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-    const size_t host_end = std::min(u.find_first_of("/?#", host_start), u.size());
-    std::string_view host = std::string_view(u).substr(host_start, host_end - host_start);
-    if (const size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-    host = host.substr(0, host.find(':'));
-    const size_t path_end = std::min(u.find_first_of("?#", host_end), u.size());
-    return host == "wappass.baidu.com" ||
-           std::string_view(u).substr(host_end, path_end - host_end).find("captcha") !=
-               std::string_view::npos;
-}
-
-bool is_verification_page(const Text& page) {
-    static const Text verification_title = utf8_to_txt("百度安全验证");
-    // The title stands in the head, near the top of the page.
-    const std::string_view p = page.view().substr(0, 64 * 1024);
-    const size_t open = find_tag(p, "<title", 0);
-    if (open == std::string_view::npos) return false;
-    const size_t start = p.find('>', open);
-    if (start == std::string_view::npos) return false;
-    const size_t end = std::min(find_tag(p, "</title", start), p.size());
-    const std::string_view title = p.substr(start + 1, end - start - 1);
-    return title.find(verification_title.view()) != std::string_view::npos;
-}
-
 SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
     SearchPage page;
     HttpOptions guarded = options;
@@ -172,20 +119,38 @@ SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
         return !options.follow_redirect || options.follow_redirect(target);
     };
     const HttpResponse response = http_request(url, guarded);
+    page.http_status = response.status;
     if (!response.declined_redirect.empty() && is_verification_url(response.declined_redirect)) {
         page.status = PageStatus::verification;
-    } else if (response.outcome != HttpOutcome::complete) {
-        page.status = PageStatus::no_response;
+        return page;
+    }
+    switch (response.outcome) {
+        case HttpOutcome::complete:
+            break;
+        case HttpOutcome::timed_out:
+            page.status = PageStatus::timed_out;
+            return page;
+        case HttpOutcome::too_large:
+            page.status = PageStatus::too_large;
+            return page;
+        case HttpOutcome::cut_short:
+        case HttpOutcome::failed:
+            page.status = PageStatus::connection_failed;
+            return page;
+    }
+    std::optional<Text> text = page_text(response.body.view());
+    // The verification page comes with any status, 200 and 403 among them.
+    if (text && is_verification_page(*text)) {
+        page.status = PageStatus::verification;
     } else if (response.status >= 400) {
         page.status = PageStatus::http_error;
-    } else if (response.body.empty()) {
-        page.status = PageStatus::empty_body;
-    } else if (std::optional<Text> text = page_text(response.body.view()); !text) {
+    } else if (!text) {
         page.status = PageStatus::not_utf8;
+    } else if (!is_result_page(*text)) {
+        page.status = PageStatus::not_result_page;
     } else {
+        page.status = PageStatus::ok;
         page.text = std::move(*text);
-        page.status = is_verification_page(page.text) ? PageStatus::verification : PageStatus::ok;
-        if (page.status != PageStatus::ok) page.text = Text();
     }
     return page;
 }

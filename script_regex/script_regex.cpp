@@ -157,10 +157,13 @@ ScriptRegex::~ScriptRegex() = default;
 ScriptRegex::ScriptRegex(ScriptRegex&&) noexcept = default;
 ScriptRegex& ScriptRegex::operator=(ScriptRegex&&) noexcept = default;
 
-bool ScriptRegex::execute(const Text& pattern, const Text& subject,
-                          std::optional<bool> case_sensitive, std::optional<bool> multiline,
-                          std::optional<bool> global) {
-    auto expression = std::make_shared<Expression>();
+namespace {
+
+std::shared_ptr<ScriptRegex::Expression> compile(const Text& pattern,
+                                                 std::optional<bool> case_sensitive,
+                                                 std::optional<bool> multiline,
+                                                 std::optional<bool> global) {
+    auto expression = std::make_shared<ScriptRegex::Expression>();
     expression->pattern = pattern;
     expression->ignore_case = !case_sensitive.value_or(false);
     expression->multiline = multiline.value_or(true);
@@ -180,6 +183,32 @@ bool ScriptRegex::execute(const Text& pattern, const Text& subject,
     } catch (const std::exception&) {
         // An invalid pattern: the object exists, but it delivers no matches.
     }
+    return expression;
+}
+
+// Hands every match of the engine's search to `found`; false when the engine
+// gave up, which leaves no match collection.
+template <typename Found>
+bool search_units(const ScriptRegex::Expression& e, std::u16string_view units, Found&& found) {
+    const std::wstring wide = widen(units);
+    try {
+        for (boost::wsregex_iterator it(wide.begin(), wide.end(), *e.regex, e.match_flags()), end;
+             it != end; ++it) {
+            found(*it);
+            if (!e.global) break;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ScriptRegex::execute(const Text& pattern, const Text& subject,
+                          std::optional<bool> case_sensitive, std::optional<bool> multiline,
+                          std::optional<bool> global) {
+    const auto expression = compile(pattern, case_sensitive, multiline, global);
     expression_ = expression;
     matches_.reset();
     subject_ = subject;
@@ -194,29 +223,45 @@ bool ScriptRegex::execute(const Text& pattern, const Text& subject,
         if (!expression->global) matches->member_count = std::min<size_t>(matches->member_count, 1);
     } else {
         matches->group_count = expression->regex->mark_count();
-        const std::wstring wide = widen(units);
-        try {
-            for (boost::wsregex_iterator
-                     it(wide.begin(), wide.end(), *expression->regex, expression->match_flags()),
-                 end;
-                 it != end; ++it) {
-                const boost::wsmatch& m = *it;
-                const auto span = [&](size_t group) {
-                    return m[group].matched ? Span{static_cast<int32_t>(m.position(group)),
-                                                   static_cast<int32_t>(m.length(group)), true}
-                                            : Span{};
-                };
-                matches->whole.push_back(span(0));
-                for (size_t g = 1; g <= matches->group_count; ++g)
-                    matches->groups.push_back(span(g));
-                if (!expression->global) break;
-            }
-        } catch (const std::exception&) {
-            return false;  // the engine gave up: no match collection
-        }
+        const bool complete = search_units(*expression, units, [&](const boost::wsmatch& m) {
+            const auto span = [&](size_t group) {
+                return m[group].matched ? Span{static_cast<int32_t>(m.position(group)),
+                                               static_cast<int32_t>(m.length(group)), true}
+                                        : Span{};
+            };
+            matches->whole.push_back(span(0));
+            for (size_t g = 1; g <= matches->group_count; ++g) matches->groups.push_back(span(g));
+        });
+        if (!complete) return false;
     }
     matches_ = std::move(matches);
     return true;
+}
+
+std::vector<ScriptRegex::UnitSpan> ScriptRegex::find_in_units(const Text& pattern,
+                                                              std::u16string_view units,
+                                                              std::optional<bool> case_sensitive,
+                                                              std::optional<bool> multiline,
+                                                              std::optional<bool> global) {
+    const auto expression = compile(pattern, case_sensitive, multiline, global);
+    std::vector<UnitSpan> spans;
+    if (!expression->regex) return spans;
+    if (const UnitClass* members = expression->unit_class.get()) {
+        size_t count = 0;  // one allocation for a long subject's many matches
+        for (const char16_t unit : units) count += members->test(unit);
+        spans.reserve(expression->global ? count : std::min<size_t>(count, 1));
+        for (size_t u = 0; u < units.size(); ++u) {
+            if (!members->test(units[u])) continue;
+            spans.push_back({static_cast<int32_t>(u), 1});
+            if (!expression->global) break;
+        }
+        return spans;
+    }
+    const bool complete = search_units(*expression, units, [&](const boost::wsmatch& m) {
+        spans.push_back({static_cast<int32_t>(m.position()), static_cast<int32_t>(m.length())});
+    });
+    if (!complete) spans.clear();
+    return spans;
 }
 
 Text ScriptRegex::pattern() const {
@@ -263,21 +308,6 @@ std::u16string_view ScriptRegex::match_units(int32_t index) const {
 
 Text ScriptRegex::match_text(int32_t index) const {
     return utf16_to_txt(match_units(index));
-}
-
-std::u16string ScriptRegex::joined_match_units() const {
-    std::u16string joined;
-    if (!matches_) return joined;
-    const Matches& m = *matches_;
-    if (m.members != nullptr) {
-        joined.reserve(m.member_count);
-        for (size_t u = 0; u < m.subject.size() && joined.size() < m.member_count; ++u) {
-            if (m.members->test(m.subject[u])) joined.push_back(m.subject[u]);
-        }
-        return joined;
-    }
-    for (const Span& span : m.whole) joined += m.units(span);
-    return joined;
 }
 
 Text ScriptRegex::match_text(int32_t index, int32_t& position, bool want_position) const {

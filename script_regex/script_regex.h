@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -59,9 +60,20 @@ public:
 
     // Match `index` as UTF-16 units; empty out of range.
     std::u16string_view match_units(int32_t index) const;
-    // Every match's units one after another. Converting the joined units once
-    // keeps a character outside the BMP (two surrogate matches) whole.
-    std::u16string joined_match_units() const;
+
+    // A match as UTF-16 unit indices: `length` units from `first`.
+    struct UnitSpan {
+        int32_t first = 0;
+        int32_t length = 0;
+        friend bool operator==(const UnitSpan&, const UnitSpan&) = default;
+    };
+    // Runs `pattern` as execute() would, but over units the caller already
+    // holds, so that it can map every match back to its own bytes. Every
+    // match's span in order; none for an invalid pattern.
+    static std::vector<UnitSpan> find_in_units(const Text& pattern, std::u16string_view units,
+                                               std::optional<bool> case_sensitive = std::nullopt,
+                                               std::optional<bool> multiline = std::nullopt,
+                                               std::optional<bool> global = std::nullopt);
 
     struct Expression;
     struct Matches;

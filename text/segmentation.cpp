@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "text/internal.h"
 #include "text/text.h"
 
 namespace quenvar {
@@ -47,14 +48,14 @@ void release_separator() {
     separator_storage = nullptr;
 }
 
-Bytes cut_into_segments(const Text& article, int32_t size) {
-    rebuild_separator();
-    const std::string_view a = article.view();
-    const int64_t length = txt_len(article);
-    const int64_t count = piece_count(txt_len(article), size);
+namespace {
 
-    std::string joined;
-    if (count > 0) joined.reserve(a.size() + static_cast<size_t>(std::min(count, length + 3)) * 16);
+// Walks the pieces of a cut, empty ones included, handing each to `take` as
+// the view of its bytes in the article.
+template <typename Take>
+void walk_pieces(std::string_view a, int32_t size, Take take) {
+    const int64_t length = clamp_length(a.size());
+    const int64_t count = piece_count(clamp_length(a.size()), size);
     int64_t e = 1;  // byte position of the next character, from 1
     for (int64_t i = 1; i <= count; ++i) {
         const int64_t piece_start = e;
@@ -65,17 +66,44 @@ Bytes cut_into_segments(const Text& article, int32_t size) {
         while (e < limit && e <= length) {
             e += static_cast<unsigned char>(a[static_cast<size_t>(e - 1)]) >= 0x80 ? 2 : 1;
         }
+        std::string_view piece;
         if (piece_start <= length) {
             const int64_t piece_end = std::min(e - 1, length);  // a lone lead byte ends the text
-            joined.append(a.substr(static_cast<size_t>(piece_start - 1),
-                                   static_cast<size_t>(piece_end - piece_start + 1)));
+            piece = a.substr(static_cast<size_t>(piece_start - 1),
+                             static_cast<size_t>(piece_end - piece_start + 1));
         }
-        joined.append(separator_bytes);
+        take(piece);
     }
+}
+
+}  // namespace
+
+Bytes cut_into_segments(const Text& article, int32_t size) {
+    rebuild_separator();
+    const std::string_view a = article.view();
+    const int64_t count = piece_count(clamp_length(a.size()), size);
+    std::string joined;
+    if (count > 0) {
+        joined.reserve(a.size() +
+                       static_cast<size_t>(std::min<int64_t>(count, clamp_length(a.size()) + 3)) *
+                           separator_bytes.size());
+    }
+    walk_pieces(a, size, [&](std::string_view piece) {
+        joined.append(piece);
+        joined.append(separator_bytes);
+    });
     // Everything but the final separator.
     joined.resize(joined.size() >= separator_bytes.size() ? joined.size() - separator_bytes.size()
                                                           : 0);
     return Bytes(std::move(joined));
+}
+
+std::vector<Text> cut_into_pieces(const Text& article, int32_t size) {
+    std::vector<Text> pieces;
+    walk_pieces(article.view(), size, [&](std::string_view piece) {
+        if (!piece.empty()) pieces.emplace_back(piece);
+    });
+    return pieces;
 }
 
 }  // namespace quenvar

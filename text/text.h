@@ -151,5 +151,9 @@ void release_separator();
 // Cuts the article into pieces of `size` bytes that never split a character,
 // joined by the separator, without the final separator. Rebuilds the separator.
 Bytes cut_into_segments(const Text& article, int32_t size);
+// The non-empty pieces of the same cut, in article order. Unlike splitting the
+// joined cut at the separator, this never loses the article's own "●◆●●◆●●●":
+// together the pieces are always the whole article.
+std::vector<Text> cut_into_pieces(const Text& article, int32_t size);
 
 }  // namespace quenvar

@@ -74,7 +74,7 @@ void open_in_browser(const Text& link, const std::function<void(const QUrl&)>& o
         return true;
     };
     if (!has_scheme("http://") && !has_scheme("https://")) return;
-    const std::string target = escape_request_target(l);
+    const std::string target = encode_search_link(link);
     const QUrl url = QUrl::fromEncoded(
         QByteArray(target.data(), static_cast<qsizetype>(target.size())), QUrl::TolerantMode);
     if (url.isValid() && open) open(url);

@@ -32,9 +32,9 @@ bool spawn_worker(std::function<void()> routine);
 // The clipboard's text as it is, characters outside GBK included.
 QString read_clipboard_text();
 bool write_clipboard_text(const QString& text);
-// Hands an http or https link to `open` as the URL the check requested (its
-// GBK bytes escaped); anything else, such as an edited cell holding a path or
-// a file: URL, is not opened.
+// Hands an http or https link to `open` as the URL the check requested (the
+// whole segment percent-encoded, "#" and "&" included); anything else, such as
+// an edited cell holding a path or a file: URL, is not opened.
 void open_in_browser(const Text& link, const std::function<void(const QUrl&)>& open);
 
 }  // namespace quenvar

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,9 +79,13 @@ QString progress_line(const CheckProgress& p) {
         case CheckProgress::Stage::checking:
             return QStringLiteral("正在检测 第 %1 / %2 段").arg(p.segment).arg(p.segments);
         case CheckProgress::Stage::finished: {
-            QString line =
-                QStringLiteral("检测完成：%1 段，原创 %2 段").arg(p.segments).arg(p.original);
+            // "完成" only when every segment could be searched.
+            QString line = (p.failed > 0 ? QStringLiteral("检测结束：%1 段，原创 %2 段")
+                                         : QStringLiteral("检测完成：%1 段，原创 %2 段"))
+                               .arg(p.segments)
+                               .arg(p.original);
             if (p.failed > 0) line += QStringLiteral("，失败 %1 段").arg(p.failed);
+            if (p.blank > 0) line += QStringLiteral("，空白 %1 段").arg(p.blank);
             return line;
         }
         case CheckProgress::Stage::stopped:
@@ -228,7 +233,15 @@ void MainWindow::set_box_text(Box box, const Text& text) {
 
 void MainWindow::set_label_caption(Label label, const Text& caption_text) {
     QLabel* target = label == Label::originality_value ? 标签_原创值 : 标签_原创度;
-    target->setText(to_qstring(caption_text));
+    const QString caption = to_qstring(caption_text);
+    // A caption longer than a verdict (未检测完：已检测 k / N 段 with large
+    // numbers) is drawn smaller until it fits.
+    QFont fitted = label == Label::originality_value ? window_font(16, true) : font();
+    const int room = target->contentsRect().width() - 4;
+    while (fitted.pixelSize() > 8 && QFontMetrics(fitted).horizontalAdvance(caption) > room)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    target->setFont(fitted);
+    target->setText(caption);
 }
 
 void MainWindow::show_progress(const CheckProgress& progress) {

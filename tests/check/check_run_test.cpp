@@ -3,14 +3,17 @@
 #include <map>
 
 #include "check/check.h"
+#include "tests/support/chinese_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/memory_window.h"
+#include "tests/support/result_pages.h"
 
 namespace quenvar {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::chinese;
 using testing::hex;
 using testing::http_response;
 using testing::HttpTestReply;
@@ -22,29 +25,9 @@ Text zh(std::string_view utf8) {
     return utf8_to_txt(utf8);
 }
 
-// `count` distinct GB2312 characters, starting at the `first`-th one.
-std::string chinese(int first, int count) {
-    std::string out;
-    for (int i = first; i < first + count; ++i) {
-        out.push_back(static_cast<char>(0xB0 + i / 94 % 40));
-        out.push_back(static_cast<char>(0xA1 + i % 94));
-    }
-    return out;
-}
-
-// A result page in UTF-8 holding `probe` (GB18030) `times` times, every other
-// time split by highlight tags as the search service marks its results.
+// A result page holding `probe` (GB18030) `times` times.
 std::string page_with(const std::string& probe, int times) {
-    const std::string p = txt_to_utf8(Text(probe));
-    const std::string first_half = p.substr(0, 6), second_half = p.substr(6);  // two characters
-    std::string body =
-        "<html><head><title>" + txt_to_utf8(zh("百度搜索")) + "</title></head><body>";
-    for (int i = 0; i < times; ++i) {
-        body += i % 2 == 0 ? "<div class=\"c-abstract\"><em>" + first_half + "</em>" + second_half +
-                                 "</div>"
-                           : "<div>" + p + "</div>";
-    }
-    return body + "</body></html>";
+    return testing::page_with(txt_to_utf8(Text(probe)), times);
 }
 
 // The probe of a Chinese-only segment with the default settings: its first
@@ -261,134 +244,57 @@ TEST_F(CheckRun, AnEmptyArticleOnlyAsksForOne) {
     EXPECT_FALSE(summary.ran);
 }
 
-TEST_F(CheckRun, AnArticleOfBlanksRunsAndHasNothingToLookFor) {
+TEST_F(CheckRun, AnArticleOfBlanksHasNothingToSearchAndNoScore) {
     HttpTestServer server(
         [](const HttpTestRequest&) { return HttpTestReply(http_response(200, "<html></html>")); });
     MemoryWindow window;
     window.boxes[Box::article] = Text(std::string(100, ' '));
-    run(window, server);
+    const CheckSummary summary = run(window, server);
     EXPECT_EQ(window.boxes[Box::character_count], Text("0"));
     ASSERT_EQ(window.rows.size(), 3u);  // 71 + 29 blanks
-    EXPECT_EQ(window.rows[1][2].text, Text("0"));
-    EXPECT_EQ(window.labels[Label::originality_value], Text("100%"));
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(window.rows[row][2].text, zh("空白"));
+        EXPECT_EQ(window.rows[row][2].colour, (Rgb{128, 128, 128}));
+        EXPECT_EQ(window.rows[row][3].text,
+                  build_search_url(window.rows[row][1].text, server.host()));
+    }
+    EXPECT_EQ(window.labels[Label::originality_value], zh("—"));
+    EXPECT_EQ(window.labels[Label::originality_verdict], zh("没有可检测的文字"));
     EXPECT_EQ(server.request_count(), 0u);
+    EXPECT_EQ(summary.blank, 2);
+    EXPECT_EQ(summary.searchable, 0);
 }
 
-TEST_F(CheckRun, APageThatDidNotComeIsAFailureNeverAnOriginal) {
-    const std::vector<std::string> kinds = {
-        "results, original", "results, copied", "404", "empty body", "not UTF-8", "stalls",
-        "wappass",  // last: after it nothing is searched
-    };
-    std::string article;
-    std::map<std::string, std::string> kind_of;
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        const std::string segment = chinese(static_cast<int>(i) * 36, 36);
-        article += segment;
-        kind_of[segment] = kinds[i];
-    }
-    HttpTestServer server([&](const HttpTestRequest& request) -> HttpTestReply {
-        if (request.target.rfind("/static/captcha", 0) == 0)
-            return http_response(200, "<html>captcha</html>");
-        const std::string segment = request.query_value("wd");
-        const std::string& kind = kind_of[segment];
-        if (kind == "results, original") return http_response(200, page_with(probe_of(segment), 2));
-        if (kind == "results, copied") return http_response(200, page_with(probe_of(segment), 9));
-        if (kind == "404") return http_response(404, page_with(probe_of(segment), 0));
-        if (kind == "empty body") return http_response(200, "");
-        if (kind == "not UTF-8") return http_response(200, segment);  // GBK bytes
-        if (kind == "wappass")
-            return http_response(
-                302, "", "Location: http://wappass.baidu.com/static/captcha/tuxing.html\r\n");
-        HttpTestReply stalled("HTTP/1.0 200 OK\r\n\r\n<html>");
-        stalled.hang = true;
-        return stalled;
-    });
-    MemoryWindow window;
-    window.boxes[Box::article] = Text(article);
-    const CheckSummary summary = run(window, server);
-
-    ASSERT_EQ(window.rows.size(), kinds.size() + 1);
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        const auto& row = window.rows[i + 1];
-        if (i == 0) {
-            EXPECT_EQ(row[2].text, Text("0"));
-        } else if (i == 1) {
-            EXPECT_EQ(row[2].text, Text("3"));
-        } else {
-            EXPECT_EQ(row[2].text, zh("失败")) << kinds[i];
-            EXPECT_EQ(row[2].colour, (Rgb{255, 0, 0})) << kinds[i];
-        }
-        EXPECT_EQ(row[3].colour, link_colour) << kinds[i];
-    }
-    EXPECT_EQ(window.labels[Label::originality_value], Text("50%"));  // one of the two checked
-    EXPECT_EQ(summary.failed, 5);
-    EXPECT_EQ(summary.checked, 2);
-    for (const HttpTestRequest& request : server.requests()) {
-        EXPECT_EQ(request.header("Host").find("wappass"), std::string::npos);
-    }
-}
-
-TEST_F(CheckRun, TheVerificationPageStopsTheSearches) {
-    std::string article;
-    for (int i = 0; i < 5; ++i) article += chinese(i * 36, 36);
-    const std::string asks_for_verification[] = {
-        http_response(302, "", "Location: http://wappass.baidu.com/static/captcha/tuxing.html\r\n"),
-        http_response(302, "", "Location: /static/captcha/tuxing.html\r\n"),
-        http_response(200, "<html><head><title>百度安全验证</title></head><body></body></html>"),
-    };
-    for (const std::string& reply : asks_for_verification) {
-        HttpTestServer server([&](const HttpTestRequest& request) -> HttpTestReply {
-            const std::string segment = request.query_value("wd");
-            if (segment == chinese(0, 36))
-                return http_response(200, page_with(probe_of(segment), 8));
-            return reply;
-        });
-        MemoryWindow window;
-        window.boxes[Box::article] = Text(article);
-        const CheckSummary summary = run(window, server);
-
-        EXPECT_EQ(server.request_count(), 2u) << reply;  // none after the service asked
-        ASSERT_EQ(window.rows.size(), 6u);
-        EXPECT_EQ(window.rows[1][2].text, Text("2"));
-        EXPECT_EQ(window.rows[2][2].text, zh("失败"));
-        for (int row = 3; row <= 5; ++row) {
-            const Text segment(chinese((row - 1) * 36, 36));
-            EXPECT_EQ(window.rows[row][1].text, segment);
-            EXPECT_EQ(window.rows[row][2].text, zh("未检测"));
-            EXPECT_EQ(window.rows[row][3].text, build_search_url(segment, server.host()));
-            EXPECT_EQ(window.rows[row][3].colour, link_colour);
-        }
-        EXPECT_EQ(window.labels[Label::originality_value], Text("0%"));  // of the one checked
-        EXPECT_TRUE(summary.verification_asked);
-        EXPECT_EQ(summary.not_checked, 3);
-        EXPECT_EQ(window.reports.back(),
-                  (CheckProgress{CheckProgress::Stage::stopped, 5, 5, 0, 1, 3}));
-    }
-
-    // A later check of the same batch searches nothing at all.
+TEST_F(CheckRun, AfterVerificationALaterCheckOfTheBatchSearchesNothing) {
     HttpTestServer server(
         [](const HttpTestRequest&) { return HttpTestReply(http_response(200, "")); });
     MemoryWindow next;
-    next.boxes[Box::article] = Text(article);
+    next.boxes[Box::article] = Text(chinese(0, 80));
     CheckOptions options;
     options.search_host = server.host();
     options.verification_asked = true;
     const CheckSummary later = run_check(next, options);
     EXPECT_EQ(server.request_count(), 0u);
-    EXPECT_EQ(later.not_checked, 5);
+    EXPECT_EQ(later.not_checked, 3);
     EXPECT_EQ(next.rows[1][2].text, zh("未检测"));
+    EXPECT_EQ(next.labels[Label::originality_value], zh("—"));
+    EXPECT_EQ(next.labels[Label::originality_verdict], zh("未检测完：已检测 0 / 3 段"));
 }
 
-TEST_F(CheckRun, NothingCheckedSaysSoInsteadOfAVerdict) {
+TEST_F(CheckRun, ARunThatBreaksOffGivesNoScore) {
+    HttpTestServer server([](const HttpTestRequest& request) {
+        return HttpTestReply(http_response(200, page_with(request.query_value("wd"), 0)));
+    });
     MemoryWindow window;
     window.boxes[Box::article] = Text(chinese(0, 80));
-    CheckOptions options;
-    options.search_host = "127.0.0.1:" + std::to_string(testing::unused_port());
-    run_check(window, options);
-    ASSERT_EQ(window.rows.size(), 4u);
-    EXPECT_EQ(window.rows[3][2].text, zh("失败"));
-    EXPECT_EQ(window.labels[Label::originality_value], zh("失败"));
-    EXPECT_EQ(window.labels[Label::originality_verdict], zh("无法获取搜索结果，请检查网络"));
+    window.on_add_row = [](int32_t row) {
+        if (row == 2) throw std::bad_alloc();
+    };
+    const CheckSummary summary = run(window, server);
+    EXPECT_FALSE(summary.error.empty());
+    EXPECT_EQ(window.rows[1][2].text, Text("0"));
+    EXPECT_EQ(window.labels[Label::originality_value], zh("—"));
+    EXPECT_EQ(window.labels[Label::originality_verdict], zh("检测出错，已停止"));
     EXPECT_TRUE(window.start_enabled);
 }
 

@@ -3,6 +3,7 @@
 #include "check/check.h"
 #include "tests/support/hex.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/result_pages.h"
 
 namespace quenvar {
 namespace {
@@ -38,6 +39,25 @@ TEST(BuildSearchUrl, HalfWidthSegmentBetweenTheFixedPieces) {
     }
     EXPECT_EQ(build_search_url(Text("x"), "127.0.0.1:8080").str(),
               "http://127.0.0.1:8080/s?wd=x&rn=20&lm=0");
+}
+
+TEST(EncodeSearchLink, TheWholeQueryValueAsItsOwnBytes) {
+    struct Case {
+        std::string link;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"http://h/s?wd=" + hex("D2 D2") + "#" + hex("BA C5") + "&rn=20&lm=0",
+         "http://h/s?wd=%D2%D2%23%BA%C5&rn=20&lm=0"},
+        {"http://h/s?wd=a&b+c%d=e f\r\n~-._&rn=20&lm=0",
+         "http://h/s?wd=a%26b%2Bc%25d%3De%20f%0D%0A~-._&rn=20&lm=0"},
+        {"http://h/s?wd=&rn=20&lm=0&rn=20&lm=0", "http://h/s?wd=%26rn%3D20%26lm%3D0&rn=20&lm=0"},
+        {"http://127.0.0.1:8080/s?wd=&rn=20&lm=0", "http://127.0.0.1:8080/s?wd=&rn=20&lm=0"},
+        // Any other link goes as it stands, cut at its fragment.
+        {"http://h/other?q=a b#frag", "http://h/other?q=a%20b"},
+        {"http://h/s?wd=a#b", "http://h/s?wd=a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(encode_search_link(Text(c.link)), c.encoded) << c.link;
 }
 
 TEST(EscapeRequestTarget, EscapesOnlyWhatARequestLineCannotCarry) {
@@ -180,7 +200,7 @@ TEST_F(PageRetrieval, GivesUpOnAStalledServerOrAnOversizedBody) {
 TEST_F(PageRetrieval, ABodyCutShortStandsAsFarAsItCame) {
     HttpTestServer server(always("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst part"));
     EXPECT_EQ(http_get(Text(server.url("/s"))).str(), "first part");
-    EXPECT_EQ(fetch_search_result(Text(server.url("/s"))).status, PageStatus::no_response);
+    EXPECT_EQ(fetch_search_result(Text(server.url("/s"))).status, PageStatus::connection_failed);
 }
 
 TEST(TranscodeBytes, ConvertsAllOrNothing) {
@@ -211,16 +231,39 @@ TEST(TranscodeBytes, ConvertsAllOrNothing) {
 }
 
 TEST(Verification, RedirectsAndPagesOfTheHumanCheck) {
-    EXPECT_TRUE(is_verification_url("http://wappass.baidu.com/static/captcha/tuxing.html?x=1"));
-    EXPECT_TRUE(is_verification_url("https://WAPPASS.baidu.com:443/"));
-    EXPECT_TRUE(is_verification_url("http://127.0.0.1:8080/static/Captcha/x"));
-    EXPECT_FALSE(is_verification_url("http://www.baidu.com/s?wd=captcha"));
-    EXPECT_FALSE(is_verification_url("http://wappass.baidu.com.example.org/"));
+    for (const char* url :
+         {"http://wappass.baidu.com/static/captcha/tuxing.html?x=1",
+          "https://WAPPASS.baidu.com:443/", "https://passport.baidu.com/v2/?login",
+          "http://verify.baidu.com/", "http://127.0.0.1:8080/static/Captcha/x"}) {
+        EXPECT_TRUE(is_verification_url(url)) << url;
+    }
+    for (const char* url : {"http://www.baidu.com/s?wd=captcha", "http://www.baidu.com/#/captcha",
+                            "http://wappass.baidu.com.example.org/", "http://www.baidu.com/"}) {
+        EXPECT_FALSE(is_verification_url(url)) << url;
+    }
 
-    const std::string title = "百度安全验证";
-    EXPECT_TRUE(is_verification_page(utf8_to_txt("<html><TITLE lang=zh>" + title + "</TITLE>")));
-    EXPECT_FALSE(is_verification_page(utf8_to_txt("<title>x</title><p>" + title + "</p>")));
-    EXPECT_FALSE(is_verification_page(Text("<html>no title</html>")));
+    const std::string results = "<div id=\"content_left\">";
+    struct Case {
+        const char* name;
+        std::string page;
+        bool verification;
+    };
+    const Case cases[] = {
+        {"the real page's shape", testing::verification_page(), true},
+        {"the title in any case", "<html><TITLE lang=zh>百度安全验证</TITLE>", true},
+        {"a bounce to the captcha", testing::captcha_bounce_page(), true},
+        {"mkdjump alone", "<link href=\"/static/css/MKDJUMP_1.css\">", true},
+        {"the title after 64 KB", std::string(70000, ' ') + "<title>百度安全验证</title>", true},
+        {"the words outside the title", "<title>x</title><p>百度安全验证</p>", false},
+        {"no title", "<html>no title</html>", false},
+        {"a bounce to plain http", testing::not_https_bounce_page(), false},
+        {"a result page echoing the words", "<title>百度安全验证_百度搜索</title>" + results,
+         false},
+        {"a result page with captcha links",
+         results + "<a href=\"https://wappass.baidu.com/static/captcha/\">mkdjump</a>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_verification_page(utf8_to_txt(c.page)), c.verification) << c.name;
 }
 
 TEST(ResultPageText, RemovesTheTagsAsTwoReplacementsWould) {
@@ -253,35 +296,73 @@ TEST(ResultPageText, RemovesTheTagsAsTwoReplacementsWould) {
 }
 
 TEST_F(PageRetrieval, ThePageAsTheCheckCountsInIt) {
+    const std::string results = "<div id=\"content_left\">";
     struct Case {
         const char* name;
         std::string reply;
         PageStatus status;
         std::string text;
+        std::string reason;
     };
     const Case cases[] = {
-        {"tags removed", http_response(200, "a<em>b</em>c"), PageStatus::ok, "abc"},
-        {"case-sensitive removal", http_response(200, "<EM>b</EM>"), PageStatus::ok, "<EM>b</EM>"},
+        {"tags removed", http_response(200, results + "a<em>b</em>c"), PageStatus::ok,
+         results + "abc", ""},
+        {"case-sensitive removal", http_response(200, results + "<EM>b</EM>"), PageStatus::ok,
+         results + "<EM>b</EM>", ""},
         {"converted to GB18030",
-         http_response(200, hex("E4 B8 AD") + "<em>" + hex("E6 96 87") + "</em>"), PageStatus::ok,
-         hex("D6 D0 CE C4")},
-        {"not UTF-8", http_response(200, hex("D6 D0")), PageStatus::not_utf8, ""},
-        {"empty body", http_response(200, ""), PageStatus::empty_body, ""},
-        {"HTTP error", http_response(403, "forbidden"), PageStatus::http_error, ""},
+         http_response(200, results + hex("E4 B8 AD") + "<em>" + hex("E6 96 87") + "</em>"),
+         PageStatus::ok, results + hex("D6 D0 CE C4"), ""},
+        {"not UTF-8", http_response(200, results + hex("D6 D0")), PageStatus::not_utf8, "",
+         "编码错误"},
+        {"empty body", http_response(200, ""), PageStatus::not_result_page, "", "不是结果页"},
+        {"no results' element", http_response(200, "a<em>b</em>c"), PageStatus::not_result_page, "",
+         "不是结果页"},
+        {"HTTP error", http_response(403, "forbidden"), PageStatus::http_error, "", "HTTP 403"},
+        {"HTTP error with results", http_response(500, results), PageStatus::http_error, "",
+         "HTTP 500"},
+        {"verification with 403", http_response(403, testing::verification_page()),
+         PageStatus::verification, "", "需要验证"},
+        {"too large", http_response(200, results + std::string(2000, 'x')), PageStatus::too_large,
+         "", "页面过大"},
     };
+    HttpOptions options;
+    options.max_body_bytes = 1000;
     for (const Case& c : cases) {
         HttpTestServer server(always(c.reply));
-        const SearchPage page = fetch_search_result(Text(server.url("/s")));
+        const SearchPage page = fetch_search_result(Text(server.url("/s")), options);
         EXPECT_EQ(page.status, c.status) << c.name;
         EXPECT_EQ(to_hex(page.text.view()), to_hex(c.text)) << c.name;
+        EXPECT_EQ(txt_to_utf8(failure_reason(page)), c.reason) << c.name;
         if (c.status == PageStatus::ok) {
             EXPECT_EQ(fetch_search_page(Text(server.url("/s"))), page.text) << c.name;
         }
     }
     // A page that cannot be fetched is "" for the plain way in.
-    EXPECT_EQ(fetch_search_page(
-                  Text("http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/s")),
-              Text());
+    const Text nowhere("http://127.0.0.1:" + std::to_string(testing::unused_port()) + "/s");
+    EXPECT_EQ(fetch_search_page(nowhere), Text());
+    EXPECT_EQ(txt_to_utf8(failure_reason(fetch_search_result(nowhere))), "连接失败");
+}
+
+TEST_F(PageRetrieval, ARequestEndsInTimeHoweverSlowlyBytesCome) {
+    HttpTestReply trickle("HTTP/1.0 200 OK\r\n\r\n");
+    for (int i = 0; i < 600; ++i) trickle.pieces.push_back({100ms, "x"});  // a minute of bytes
+    HttpTestServer slow([trickle](const HttpTestRequest&) { return trickle; });
+    HttpOptions options;
+    options.total_timeout = 500ms;
+    EXPECT_EQ(http_request(Text(slow.url("/s")), options).outcome, HttpOutcome::timed_out);
+
+    // The clock runs from the start, across redirects: two answers that each
+    // come well within the limit still take too long together.
+    HttpTestServer hops([&](const HttpTestRequest& request) {
+        HttpTestReply late;
+        const std::string reply = request.target == "/first"
+                                      ? http_response(302, "", "Location: /second\r\n")
+                                      : http_response(200, "done");
+        late.pieces.push_back({800ms, reply});
+        return late;
+    });
+    options.total_timeout = 1000ms;
+    EXPECT_EQ(http_request(Text(hops.url("/first")), options).outcome, HttpOutcome::timed_out);
 }
 
 }  // namespace

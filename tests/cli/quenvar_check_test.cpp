@@ -1,6 +1,9 @@
 // quenvar-check run as a child process against a search service on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include "check/check.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/result_pages.h"
 
 namespace quenvar {
 namespace {
@@ -42,10 +46,8 @@ HttpTestServer::Handler search_service(const std::string& blocked = "\x01") {
             return http_response(302, "", "Location: /static/captcha/tuxing.html\r\n");
         }
         const std::string probe = txt_to_utf8(segment_probe(utf8_to_txt(segment), 12, 36));
-        std::string page = "<html><body>";
         const int times = segment.find("列出提纲") != std::string::npos ? 8 : 1;
-        for (int i = 0; i < times; ++i) page += "<p><em>" + probe + "</em></p>";
-        return http_response(200, page + "</body></html>");
+        return http_response(200, testing::page_with(probe, times));
     };
 }
 
@@ -77,6 +79,8 @@ TEST_F(QuenvarCheck, ReportsEveryFormatWithTheWindowsResults) {
     EXPECT_EQ(file["segments"][1]["highlights"], 2);
     EXPECT_EQ(file["segments"][1]["status"], "checked");
     EXPECT_EQ(file["segments"][1]["row"], 2);
+    EXPECT_EQ(file["checked"], 2);
+    EXPECT_EQ(file["blank"], 0);
     EXPECT_EQ(file["segments"][1]["link"].get<std::string>().rfind(
                   "http://" + server.host() + "/s?wd=", 0),
               0u);
@@ -155,34 +159,128 @@ TEST_F(QuenvarCheck, StopsSearchingWhenTheServiceAsksForVerification) {
     EXPECT_EQ(first[1]["status"], "failed");
     EXPECT_EQ(first[2]["status"], "not_checked");
     EXPECT_EQ(first[3]["status"], "not_checked");
+    EXPECT_EQ(first[1]["reason"], "需要验证");
     EXPECT_EQ(files[0]["percentage"], "100%");  // of the one segment checked
+    EXPECT_EQ(files[0]["verdict"], nullptr);
+    EXPECT_EQ(files[0]["label"], "未检测完：已检测 1 / 4 段");
+    EXPECT_EQ(files[0]["not_checked"], 2);
+    EXPECT_EQ(files[1]["percentage"], nullptr);
     for (const nlohmann::json& segment : files[1]["segments"])
         EXPECT_EQ(segment["status"], "not_checked");
     EXPECT_EQ(server.request_count(), 2u);
 }
 
-TEST_F(QuenvarCheck, UsageErrors) {
-    HttpTestServer server(search_service());
+TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
     const std::string path = write_file("usage.txt", article);
-    const std::vector<std::vector<std::string>> wrong = {
-        {},
-        {"--format", "xml", path},
-        {"--segment-length", "abc", path},
-        {"--timeout", "-1", path},
-        {"--colour", path},
-        {path, "--probe-length"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
+        {{}, "no file to check"},
+        {{"--format", "xml", path}, "xml"},
+        {{"--segment-length", "abc", path}, "not 'abc'"},
+        {{"--segment-length", "-5", path},
+         "--segment-length: takes a whole number from 1 to 38, not '-5'"},
+        {{"--segment-length", "0", path}, "from 1 to 38, not '0'"},
+        {{"--segment-length", "50", path}, "from 1 to 38, not '50'"},
+        {{"--segment-length", "2147483648", path}, "from 1 to 38, not '2147483648'"},
+        {{"--probe-length", "-5", path},
+         "--probe-length: takes a whole number of at least 12, not '-5'"},
+        {{"--probe-length", "99999999999", path}, "not '99999999999'"},
+        {{"--timeout", "-1", path}, "not '-1'"},
+        {{"--timeout", "nan", path}, "not 'nan'"},
+        {{"--colour", path}, "--colour"},
+        {{path, "--probe-length"}, "--probe-length"},
     };
-    for (const std::vector<std::string>& args : wrong) {
+    for (const auto& [args, message] : wrong) {
         const testing::ChildResult result = run_child(QUENVAR_CHECK, args);
-        EXPECT_EQ(result.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(result.status, 2) << message;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("usage: quenvar-check"), std::string::npos);
+        EXPECT_EQ(result.out, "");
     }
-    // The settings take the window's bounds: 50 characters become 38.
-    const testing::ChildResult bounded =
-        run(server, {"--format", "json", "--segment-length", "50", path});
-    ASSERT_EQ(bounded.status, 0) << bounded.err;
-    const nlohmann::json segments = nlohmann::json::parse(bounded.out)["files"][0]["segments"];
-    EXPECT_EQ(utf8_to_txt(segments[0]["text"].get<std::string>()).view().size(), 76u);
+    const testing::ChildResult help = run_child(QUENVAR_CHECK, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: quenvar-check", 0), 0u);
+}
+
+TEST_F(QuenvarCheck, SegmentLengthsWithinTheRangeCut) {
+    HttpTestServer server(search_service());
+    const std::string path = write_file("lengths.txt", article);
+    for (const auto& [length, bytes] : {std::pair{"38", 76u}, {"1", 2u}}) {
+        const testing::ChildResult result =
+            run(server, {"--format", "json", "--segment-length", length, path});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json segments = nlohmann::json::parse(result.out)["files"][0]["segments"];
+        EXPECT_EQ(utf8_to_txt(segments[0]["text"].get<std::string>()).view().size(), bytes);
+    }
+}
+
+TEST_F(QuenvarCheck, NeverLosesOutputOrLiesInItsExitStatus) {
+    HttpTestServer server(search_service());
+    const std::string good = write_file("good.txt", article);
+    const std::string huge = write_file("huge.txt", "");
+    std::filesystem::resize_file(huge, (50u << 20) + 1);
+    const std::string locked = write_file("locked.txt", article);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::vector<std::pair<std::string, std::string>> unreadable = {
+        {std::string(::testing::TempDir()), "is a directory"},
+        {"/dev/zero", "is not a regular file"},
+        {huge, "is larger than 50 MB"},
+    };
+    if (geteuid() != 0) unreadable.push_back({locked, "cannot be opened: Permission denied"});
+    for (const auto& [path, message] : unreadable) {
+        for (const char* format : {"json", "table"}) {
+            const testing::ChildResult result = run(server, {"--format", format, good, path, good});
+            EXPECT_EQ(result.status, 2) << path;
+            EXPECT_NE(result.err.find(path + " " + message), std::string::npos) << result.err;
+            if (std::string(format) == "table") {
+                EXPECT_EQ(result.out.find("== " + good), 0u) << result.out;
+                EXPECT_NE(result.out.rfind("原创度 50%"), result.out.find("原创度 50%"));
+                continue;
+            }
+            const nlohmann::json files = nlohmann::json::parse(result.out)["files"];
+            ASSERT_EQ(files.size(), 3u);
+            EXPECT_EQ(files[0]["percentage"], "50%");
+            EXPECT_EQ(files[1]["error"], message);
+            EXPECT_EQ(files[2]["percentage"], "50%");
+        }
+    }
+    // Output that cannot be written is a failure, never a success.
+    const testing::ChildResult full =
+        run_child("/bin/sh", {"-c", std::string(QUENVAR_CHECK) + " --search-host " + server.host() +
+                                        " " + good + " > /dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("could not be written"), std::string::npos) << full.err;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(QuenvarCheck, RunningOutOfMemoryIsAFailureAndTheOtherFilesStand) {
+    HttpTestServer server(search_service());
+    const std::string good = write_file("fits.txt", article);
+    const std::string large = write_file("large.txt", std::string(40u << 20, 'a'));
+    const testing::ChildResult result =
+        run_child(QUENVAR_CHECK, {"--search-host", server.host(), "--format", "json", good, large},
+                  "", 100u << 20);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(large + " the check broke off"), std::string::npos) << result.err;
+    const nlohmann::json files = nlohmann::json::parse(result.out)["files"];
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0]["percentage"], "50%");
+    EXPECT_TRUE(files[1].contains("error"));
+}
+#endif
+
+TEST_F(QuenvarCheck, ControlCharactersNeverReachTheTerminalRaw) {
+    HttpTestServer server(search_service());
+    const std::string path =
+        write_file("\x1b]0;title\x07.txt", "\x1b[31m" + first_segment + "\x7f\xc2\x9b");
+    for (const char* format : {"table", "tsv"}) {
+        const testing::ChildResult result = run(server, {"--format", format, path});
+        ASSERT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(result.out.find_first_of("\x1b\x07\x7f"), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("\xc2\x9b"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\\x1b[31m"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\\x1b]0;title\\x07.txt"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\\x7f\\u009b"), std::string::npos) << result.out;
+    }
 }
 
 }  // namespace

@@ -115,5 +115,28 @@ TEST(ScriptRegex, OneClassTableAgreesWithTheEngine) {
     }
 }
 
+// Units a caller already holds give the same matches as a text's units, as
+// unit spans: one per unit for a one-class pattern, the engine's otherwise.
+TEST(ScriptRegex, FindsSpansInUnits) {
+    using Spans = std::vector<ScriptRegex::UnitSpan>;
+    struct Case {
+        const char* pattern;
+        std::optional<bool> global;
+        Spans spans;
+    };
+    const std::u16string units = txt_to_utf16(Text("a" + zhong_wen + emoji + "bb"));
+    const Case cases[] = {
+        {"[^\\x20-\\x7f]", {}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {"[^\\x20-\\x7f]", false, {{1, 1}}},
+        {"[^\\x20-\\x7f]+", {}, {{1, 4}}},
+        {"B|x*", {}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 1}, {7, 0}}},
+        {"(", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptRegex::find_in_units(Text(c.pattern), units, {}, {}, c.global), c.spans)
+            << c.pattern;
+    }
+}
+
 }  // namespace
 }  // namespace quenvar

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +24,10 @@ inline std::string read_whole_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Runs `program` with `args`, feeding it `input` on standard input.
+// Runs `program` with `args`, feeding it `input` on standard input; with a
+// data limit, the child's heap may not grow beyond that many bytes.
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& input = "") {
+                             const std::string& input = "", rlim_t data_limit = 0) {
     char in_path[] = "/tmp/child-in-XXXXXX", out_path[] = "/tmp/child-out-XXXXXX",
          err_path[] = "/tmp/child-err-XXXXXX";
     const int in = mkstemp(in_path), out = mkstemp(out_path), err = mkstemp(err_path);
@@ -39,6 +41,10 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (data_limit > 0) {
+            const rlimit limit{data_limit, data_limit};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -71,6 +71,25 @@ TEST(CutIntoSegments, ASeparatorInTheArticleCutsItToo) {
     EXPECT_EQ(segments(separator, 72), (std::vector<std::string>{"", ""}));
 }
 
+TEST(CutIntoPieces, TheSegmentsOfTheCutWithoutEverLosingText) {
+    // Where the article holds no separator, the pieces are the segments.
+    for (const std::string& article :
+         {times(73, zhong), "a" + times(72, zhong), times(72, "a"), "ab" + hex("B0")}) {
+        std::vector<std::string> pieces;
+        for (const Text& piece : cut_into_pieces(Text(article), 72)) pieces.push_back(piece.str());
+        EXPECT_EQ(pieces, segments(article, 72)) << to_hex(article);
+    }
+    // Where it does, they still cut it only by size.
+    const std::string jia = hex("BC D7");
+    const std::string article = jia + separator + times(40, zhong) + separator + separator;
+    std::vector<std::string> pieces;
+    for (const Text& piece : cut_into_pieces(Text(article), 72)) pieces.push_back(piece.str());
+    EXPECT_EQ(lengths(pieces), (std::vector<size_t>{72, 58}));
+    EXPECT_EQ(joined(pieces), article);
+    EXPECT_TRUE(cut_into_pieces(Text(times(5, zhong)), 0).empty());
+    EXPECT_TRUE(cut_into_pieces(Text(), 72).empty());
+}
+
 TEST(CutIntoSegments, JoinsPiecesWithTheSeparatorButDropsTheLastOne) {
     const std::string article = times(72, zhong);
     const Bytes cut = cut_into_segments(Text(article), 72);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tests/support/http_test_server.h"
+#include "tests/support/result_pages.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/commands.h"
 #include "ui/qt_text.h"
@@ -66,11 +67,8 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     HttpTestServer server([](const HttpTestRequest& request) -> HttpTestReply {
         const std::string segment = txt_to_utf8(Text(request.query_value("wd")));
         const std::string probe = segment.substr(0, 36);  // twelve characters
-        std::string page = "<html><body>";
-        if (segment.rfind("列出提纲", 0) == 0) {
-            for (int i = 0; i < 8; ++i) page += "<p><em>" + probe + "</em></p>";
-        }
-        return http_response(200, page + "</body></html>");
+        return http_response(200,
+                             testing::page_with(probe, segment.rfind("列出提纲", 0) == 0 ? 8 : 0));
     });
     open_window(server.host());
     clipboard().setText(article);
@@ -110,7 +108,9 @@ TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
     const Case cases[] = {
         {{Stage::checking, 17, 40, 9, 1, 0}, "正在检测 第 17 / 40 段"},
         {{Stage::finished, 40, 40, 30, 0, 0}, "检测完成：40 段，原创 30 段"},
-        {{Stage::finished, 40, 40, 30, 2, 0}, "检测完成：40 段，原创 30 段，失败 2 段"},
+        {{Stage::finished, 40, 40, 30, 2, 0}, "检测结束：40 段，原创 30 段，失败 2 段"},
+        {{Stage::finished, 40, 40, 30, 2, 0, 3},
+         "检测结束：40 段，原创 30 段，失败 2 段，空白 3 段"},
         {{Stage::stopped, 40, 40, 3, 1, 30}, "搜索服务要求验证，已停止：请稍后重试"},
     };
     for (const Case& c : cases) EXPECT_EQ(progress_line(c.progress), utf8(c.line)) << c.line;
@@ -158,7 +158,7 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
 
     const Text links[] = {
         Text("http://www.baidu.com/s?wd=" + utf8_to_txt("一行").str() + "&rn=20&lm=0"),
-        Text("http://www.baidu.com/s?wd=two lines\r\n&rn=20&lm=0")};
+        Text("http://www.baidu.com/s?wd=two lines\r\n#1 a&b=c&rn=20&lm=0")};
     for (int32_t row = 1; row <= 2; ++row) {
         grid.add_row(num_to_txt(row), row);
         grid.set_cell_text(row, 3, links[row - 1]);
@@ -168,7 +168,7 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
     testing::click(grid, {Spot::cell, 2, 3});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toEncoded().toStdString(),
-              "http://www.baidu.com/s?wd=two%20lines%0D%0A&rn=20&lm=0");
+              "http://www.baidu.com/s?wd=two%20lines%0D%0A%231%20a%26b%3Dc&rn=20&lm=0");
     EXPECT_EQ(grid.cell_text_color(2, 3), opened_link_colour);
     EXPECT_EQ(grid.cell_text_color(1, 3), link_colour);
 

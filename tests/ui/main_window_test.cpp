@@ -108,6 +108,32 @@ TEST_F(WindowTest, ControlsUseTheWindowFaceWithChineseGlyphs) {
     }
 }
 
+TEST_F(WindowTest, ALongResultCaptionIsShrunkToFitAndAVerdictIsNot) {
+    struct Case {
+        Label label;
+        const char* caption;
+        int pixel_size;  // 0: smaller than usual
+    };
+    const Case cases[] = {
+        {Label::originality_verdict, "未检测完：已检测 1234 / 5678 段", 0},
+        {Label::originality_verdict, "你乃神人，此文原创", 12},
+        {Label::originality_value, "100%", 16},
+    };
+    for (const Case& c : cases) {
+        window->set_label_caption(c.label, utf8_to_txt(c.caption));
+        QLabel* label =
+            c.label == Label::originality_value ? window->标签_原创值 : window->标签_原创度;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width())
+            << c.caption;
+        if (c.pixel_size > 0) {
+            EXPECT_EQ(label->font().pixelSize(), c.pixel_size) << c.caption;
+        } else {
+            EXPECT_LT(label->font().pixelSize(), 12) << c.caption;
+        }
+    }
+}
+
 TEST_F(WindowTest, ColoursAndFramesOfTheBoxesAndLabels) {
     struct Look {
         const char* name;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "tests/support/http_test_server.h"
+#include "tests/support/result_pages.h"
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 #include "ui/ui.h"
@@ -31,10 +32,8 @@ std::unique_ptr<HttpTestServer> fake_search_service() {
         const std::string opening = quenvar::txt_to_utf8(
             quenvar::segment_probe(quenvar::Text(request.query_value("wd")), 12, 36));
         const int times[] = {2, 9, 0, 14, 4, 7, 1};
-        std::string body = "<html><head><title>百度搜索</title></head><body>";
-        for (int i = 0; i < times[request.target.size() % 7]; ++i)
-            body += "<div><em>" + opening + "</em></div>";
-        return quenvar::testing::http_response(200, body + "</body></html>");
+        return quenvar::testing::http_response(
+            200, quenvar::testing::page_with(opening, times[request.target.size() % 7]));
     });
 }
 

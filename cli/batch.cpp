@@ -1,0 +1,129 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include "cli/article_file.h"
+#include "cli/batch_window.h"
+#include "cli/report.h"
+
+namespace quenvar::cli {
+
+namespace {
+
+enum class Trouble { none, incomplete, unreadable, broke_off };
+
+struct Checked {
+    FileReport report;
+    Trouble trouble = Trouble::none;
+};
+
+Checked check_file(const std::string& path, const Options& options, bool verification_asked,
+                   const std::string& counter) {
+    Checked checked;
+    FileReport& report = checked.report;
+    report.name = path;
+    std::variant<Text, std::string> article = read_article(path);
+    if (std::holds_alternative<std::string>(article)) {
+        report.error = std::get<std::string>(article);
+        checked.trouble = Trouble::unreadable;
+        return checked;
+    }
+    BatchWindow window(std::move(std::get<Text>(article)), num_to_txt(options.segment_length).str(),
+                       num_to_txt(options.probe_length).str(), isatty(STDERR_FILENO) == 1, counter);
+    CheckOptions check = options.check;
+    check.verification_asked = verification_asked;
+    report.summary = run_check(window, check);
+    if (!report.summary.error.empty()) {
+        report.error = "the check broke off: " + report.summary.error;
+        checked.trouble = Trouble::broke_off;
+        return checked;
+    }
+    if (!report.summary.ran) {
+        report.error = "is empty";
+        checked.trouble = Trouble::unreadable;
+        return checked;
+    }
+    report.characters = txt_to_utf8(window.box(Box::character_count));
+    report.percentage = txt_to_utf8(window.label(Label::originality_value));
+    report.verdict = txt_to_utf8(window.label(Label::originality_verdict));
+    if (!report.summary.complete()) checked.trouble = Trouble::incomplete;
+    return checked;
+}
+
+// Never lets an exception (out of memory, say) take the other files' output with it.
+Checked check_file_safely(const std::string& path, const Options& options, bool verification_asked,
+                          const std::string& counter) {
+    try {
+        return check_file(path, options, verification_asked, counter);
+    } catch (const std::exception& error) {
+        Checked failed;
+        failed.report.name = path;
+        failed.report.error = std::string("the check broke off: ") + error.what();
+        failed.trouble = Trouble::broke_off;
+        return failed;
+    }
+}
+
+int exit_status(Trouble worst) {
+    switch (worst) {
+        case Trouble::none:
+            return 0;
+        case Trouble::incomplete:
+            return 3;
+        case Trouble::unreadable:
+            return 2;
+        case Trouble::broke_off:
+            return 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
+    Trouble worst = Trouble::none;
+    bool verification_asked = false;
+    nlohmann::json files = nlohmann::json::array();
+    for (size_t i = 0; i < options.files.size(); ++i) {
+        const std::string counter =
+            "file " + std::to_string(i + 1) + "/" + std::to_string(options.files.size());
+        Checked checked = check_file_safely(options.files[i], options, verification_asked, counter);
+        const FileReport& report = checked.report;
+        worst = std::max(worst, checked.trouble);
+        if (!report.error.empty()) {
+            err << "quenvar-check: " << escaped_for_terminal(report.name) << " "
+                << escaped_for_terminal(report.error) << "\n";
+        }
+        if (report.summary.verification_asked && !verification_asked) {
+            err << "quenvar-check: the search service asks for verification; "
+                   "nothing more is searched: try again later\n";
+        }
+        verification_asked = verification_asked || report.summary.verification_asked;
+        switch (options.format) {
+            case Format::table:
+                print_table(out, report);
+                break;
+            case Format::tsv:
+                print_tsv(out, report);
+                break;
+            case Format::json:
+                files.push_back(to_json(report));
+                break;
+        }
+        out.flush();
+    }
+    if (options.format == Format::json) {
+        // A file name need not be UTF-8: such bytes are written as U+FFFD.
+        out << nlohmann::json{{"files", files}}.dump(2, ' ', false,
+                                                     nlohmann::json::error_handler_t::replace)
+            << "\n";
+    }
+    out.flush();
+    if (!out) {
+        err << "quenvar-check: the results could not be written\n";
+        return 1;
+    }
+    return exit_status(worst);
+}
+
+}  // namespace quenvar::cli

@@ -1,0 +1,29 @@
+// The command line of quenvar-check.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "check/check.h"
+
+namespace quenvar::cli {
+
+extern const char* const usage_text;
+
+enum class Format { table, tsv, json };
+
+struct Options {
+    int32_t segment_length = 36;
+    int32_t probe_length = 12;
+    Format format = Format::table;
+    CheckOptions check;
+    std::vector<std::string> files;
+};
+
+struct HelpAsked {};
+
+// The options, a request for help, or what is wrong with the arguments.
+std::variant<Options, HelpAsked, std::string> parse_arguments(int argc, const char* const* argv);
+
+}  // namespace quenvar::cli

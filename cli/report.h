@@ -1,0 +1,31 @@
+// What quenvar-check writes for each file: a table, tab-separated lines or JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "check/check.h"
+
+namespace quenvar::cli {
+
+struct FileReport {
+    std::string name;
+    // Why the file was not checked (unreadable, empty), or why its check
+    // broke off; empty when it was checked.
+    std::string error;
+    CheckSummary summary;
+    // The window's texts, in UTF-8: 文章字数 and the two result labels.
+    std::string characters, percentage, verdict;
+};
+
+// Text as a terminal shows it safely: backslash, tab, CR and LF as \\, \t, \r
+// and \n, every other control character as \xNN or \u00NN; the rest as it is.
+std::string escaped_for_terminal(std::string_view utf8);
+
+void print_table(std::ostream& out, const FileReport& file);
+void print_tsv(std::ostream& out, const FileReport& file);
+nlohmann::json to_json(const FileReport& file);
+
+}  // namespace quenvar::cli

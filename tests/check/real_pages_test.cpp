@@ -1,0 +1,83 @@
+// The real answers of the search service, where the machine has them: every
+// result page counts, every verification page stops the check, and the
+// bounce page is no result page. Skipped where the pages are absent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "check/check.h"
+#include "tests/support/child_process.h"
+#include "tests/support/chinese_text.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/memory_window.h"
+
+namespace quenvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::http_response;
+using testing::HttpTestReply;
+using testing::HttpTestRequest;
+using testing::HttpTestServer;
+
+const fs::path pages = fs::path(QUENVAR_SOURCE_DIR) / ".." / "shared" / "data" / "result-pages";
+
+std::vector<fs::path> html_files(const char* folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(pages / folder))
+        if (entry.path().extension() == ".html") files.push_back(entry.path());
+    return files;
+}
+
+PageStatus status_of(int http_status, const std::string& body) {
+    HttpTestServer server(
+        [&](const HttpTestRequest&) { return HttpTestReply(http_response(http_status, body)); });
+    return fetch_search_result(Text(server.url("/s?wd=x"))).status;
+}
+
+TEST(RealPages, EachKindOfAnswerIsToldApart) {
+    if (!fs::is_directory(pages)) GTEST_SKIP() << "no real result pages at " << pages;
+    size_t seen = 0;
+    for (const fs::path& file : html_files("results")) {
+        EXPECT_EQ(status_of(200, testing::read_whole_file(file)), PageStatus::ok) << file;
+        ++seen;
+    }
+    for (const fs::path& file : html_files("verification")) {
+        for (const int status : {200, 403})
+            EXPECT_EQ(status_of(status, testing::read_whole_file(file)), PageStatus::verification)
+                << file << " with " << status;
+        ++seen;
+    }
+    for (const fs::path& file : html_files("not-results")) {
+        EXPECT_EQ(status_of(200, testing::read_whole_file(file)), PageStatus::not_result_page)
+            << file;
+        ++seen;
+    }
+    EXPECT_GE(seen, 7u);
+}
+
+TEST(RealPages, WhatTheUserSeesOfThem) {
+    if (!fs::is_directory(pages)) GTEST_SKIP() << "no real result pages at " << pages;
+    const std::string answers[] = {
+        http_response(200, testing::read_whole_file(html_files("not-results").at(0))),
+        http_response(200, testing::read_whole_file(html_files("results").at(0))),
+        http_response(403, testing::read_whole_file(html_files("verification").at(0))),
+    };
+    int searches = 0;  // one search at a time
+    HttpTestServer server(
+        [&](const HttpTestRequest&) { return HttpTestReply(answers[std::min(searches++, 2)]); });
+    testing::MemoryWindow window;
+    window.boxes[Box::article] = Text(testing::chinese(0, 36 * 4));
+    CheckOptions options;
+    options.search_host = server.host();
+    run_check(window, options);
+    const char* column2[] = {"失败", "0", "失败", "未检测"};
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(txt_to_utf8(window.rows[row][2].text), column2[row - 1]) << row;
+    EXPECT_EQ(txt_to_utf8(window.labels[Label::originality_value]), "100%");
+    EXPECT_EQ(txt_to_utf8(window.labels[Label::originality_verdict]), "未检测完：已检测 1 / 4 段");
+    EXPECT_EQ(server.request_count(), 3u);
+}
+
+}  // namespace
+}  // namespace quenvar
