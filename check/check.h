@@ -198,6 +198,9 @@ struct CheckSummary {
     bool complete() const { return error.empty() && failed == 0 && not_checked == 0; }
 };
 
+// Column 2 of a segment's row: its highlight count, or 失败, 未检测 or 空白.
+Text result_cell_text(const SegmentResult& result);
+
 // A segment with nothing to search: only blanks, full-width blanks, tabs, CR and LF.
 bool is_blank_segment(const Text& segment);
 

@@ -127,6 +127,21 @@ size_t blank_prefix(std::string_view s) {
 
 }  // namespace
 
+Text result_cell_text(const SegmentResult& result) {
+    switch (result.outcome) {
+        case SegmentOutcome::original:
+        case SegmentOutcome::copied:
+            return num_to_txt(result.highlights);
+        case SegmentOutcome::failed:
+            return texts().failed;
+        case SegmentOutcome::not_checked:
+            return texts().not_checked;
+        case SegmentOutcome::blank:
+            return texts().blank;
+    }
+    return Text();
+}
+
 bool is_blank_segment(const Text& segment) {
     return blank_prefix(segment.view()) == segment.view().size();
 }
@@ -175,26 +190,14 @@ SegmentResult check_segment(CheckWindow& window, const CheckOptions& options,
 }
 
 void show_in_grid(CheckWindow& window, int32_t row, const SegmentResult& result) {
-    switch (result.outcome) {
-        case SegmentOutcome::original:
-        case SegmentOutcome::copied:
-            window.set_cell_text(row, 2, num_to_txt(result.highlights));
-            if (result.highlights > 0) {
-                window.set_cell_text_color(row, 2, row, 2, highlight_colour);
-                window.set_cell_bold(row, 2, true);
-            }
-            break;
-        case SegmentOutcome::failed:
-            window.set_cell_text(row, 2, texts().failed);
-            window.set_cell_text_color(row, 2, row, 2, failure_colour);
-            break;
-        case SegmentOutcome::not_checked:
-            window.set_cell_text(row, 2, texts().not_checked);
-            break;
-        case SegmentOutcome::blank:
-            window.set_cell_text(row, 2, texts().blank);
-            window.set_cell_text_color(row, 2, row, 2, blank_colour);
-            break;
+    window.set_cell_text(row, 2, result_cell_text(result));
+    if (result.outcome == SegmentOutcome::copied) {
+        window.set_cell_text_color(row, 2, row, 2, highlight_colour);
+        window.set_cell_bold(row, 2, true);
+    } else if (result.outcome == SegmentOutcome::failed) {
+        window.set_cell_text_color(row, 2, row, 2, failure_colour);
+    } else if (result.outcome == SegmentOutcome::blank) {
+        window.set_cell_text_color(row, 2, row, 2, blank_colour);
     }
     window.set_cell_text(row, 3, result.link);
     window.set_cell_text_color(row, 3, row, 3, link_colour);

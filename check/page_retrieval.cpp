@@ -139,14 +139,15 @@ SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
             return page;
     }
     std::optional<Text> text = page_text(response.body.view());
+    const bool results = text && is_result_page(*text);
     // The verification page comes with any status, 200 and 403 among them.
-    if (text && is_verification_page(*text)) {
+    if (text && !results && is_verification_page(*text)) {
         page.status = PageStatus::verification;
     } else if (response.status >= 400) {
         page.status = PageStatus::http_error;
     } else if (!text) {
         page.status = PageStatus::not_utf8;
-    } else if (!is_result_page(*text)) {
+    } else if (!results) {
         page.status = PageStatus::not_result_page;
     } else {
         page.status = PageStatus::ok;

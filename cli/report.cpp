@@ -25,20 +25,11 @@ const char* status_name(SegmentOutcome outcome) {
     return "";
 }
 
-// Column 2 of the grid: the highlight count or what became of the segment.
+// Column 2 of the grid, a failure with its reason.
 std::string result_cell(const SegmentResult& result) {
-    switch (result.outcome) {
-        case SegmentOutcome::original:
-        case SegmentOutcome::copied:
-            return std::to_string(result.highlights);
-        case SegmentOutcome::failed:
-            return "失败（" + utf8(result.reason) + "）";
-        case SegmentOutcome::not_checked:
-            return "未检测";
-        case SegmentOutcome::blank:
-            return "空白";
-    }
-    return "";
+    std::string cell = utf8(result_cell_text(result));
+    if (result.outcome == SegmentOutcome::failed) cell += "（" + utf8(result.reason) + "）";
+    return cell;
 }
 
 }  // namespace
