@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
-#include "text/cleaning.h"
+#include "cleaning/cleaning.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iconv.h>
 
 #include "bench/result_page.h"
-#include "check/check.h"
+#include "check/page_retrieval.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/result_page.h"
-#include "check/check.h"
+#include "check/page_matching.h"
 
 namespace {
 

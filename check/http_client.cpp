@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
+#include "page_storage.h"
 
 namespace quenvar {
 
@@ -20,30 +22,39 @@ constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows N
 constexpr int max_redirects = 20;
 
 // The HTTP layer's process-wide state: libcurl's global set-up and the cookie
-// store shared by every request. Made on first use and never torn down, so a
-// check still under way while the program exits finds it intact.
+// store shared by every request. Made on first use, torn down at exit, when
+// every check has ended.
 class HttpSession {
 public:
     static HttpSession& get() {
-        static HttpSession* session = new HttpSession;
-        return *session;
+        static HttpSession session;
+        return session;
     }
     CURLSH* share() const { return share_; }
+
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
 
 private:
     HttpSession() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share_ = curl_share_init();
         curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, &mutex_);
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &HttpSession::lock);
         curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &HttpSession::unlock);
     }
-    static void lock(CURL*, curl_lock_data, curl_lock_access, void*) { mutex().lock(); }
-    static void unlock(CURL*, curl_lock_data, void*) { mutex().unlock(); }
-    static std::mutex& mutex() {
-        static std::mutex* m = new std::mutex;
-        return *m;
+    ~HttpSession() {
+        curl_share_cleanup(share_);
+        curl_global_cleanup();
     }
+    static void lock(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
+        static_cast<std::mutex*>(mutex)->lock();
+    }
+    static void unlock(CURL*, curl_lock_data, void* mutex) {
+        static_cast<std::mutex*>(mutex)->unlock();
+    }
+    std::mutex mutex_;
     CURLSH* share_ = nullptr;
 };
 
@@ -83,7 +94,8 @@ bool splits_into_parts(std::string_view url) {
 
 struct Transfer {
     const HttpOptions* options = nullptr;
-    std::string body;
+    std::string& body;
+    BodyWatcher* watcher = nullptr;
     size_t chunk = 10240;  // the first read's size, from Content-Length
     size_t announced = 0;  // Content-Length, when the response gives one
     bool too_large = false;
@@ -110,6 +122,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
         t.body.reserve(std::max({t.body.capacity() * 2, t.body.size() + n, t.chunk}));
     }
     t.body.append(data, n);
+    if (t.watcher != nullptr) t.watcher->body_grew(t.body);
     return n;
 }
 
@@ -145,22 +158,51 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
+// curl_easy_perform that a stop ends at once: the transfer runs on a multi
+// handle whose wait the stop wakes.
+CURLcode perform(CURL* curl, const std::stop_token& stop, bool& stopped) {
+    if (!stop.stop_possible()) return curl_easy_perform(curl);
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode code = CURLE_OK;
+    {
+        // Declared after the multi handle, so it is gone before the handle is.
+        std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+        for (int running = 1;;) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                code = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                code = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                    if (message->msg == CURLMSG_DONE) code = message->data.result;
+                }
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
 struct Hop {
     HttpOutcome outcome = HttpOutcome::failed;
     long status = 0;
     std::string redirect;  // where a redirect response points, absolute
-    std::string body;
 };
 
-Hop request_once(const std::string& target, const HttpOptions& options,
-                 std::chrono::milliseconds time_left) {
-    Hop hop;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return hop;
-    Transfer transfer;
-    transfer.options = &options;
-
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
+// The request as the search service has always seen it, and the callbacks.
+void set_options(CURL* curl, const std::string& target, const HttpOptions& options,
+                 std::chrono::milliseconds time_left, curl_slist* headers, Transfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
@@ -176,6 +218,9 @@ Hop request_once(const std::string& target, const HttpOptions& options,
                      static_cast<long>(std::min(options.connect_timeout, time_left).count()));
     // However slowly the bytes come, the request ends in time.
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
+    // Reads of up to 256 KiB rather than 16: a page of a megabyte comes in
+    // far fewer system calls and callbacks. The request stays as it is.
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L << 10);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
@@ -185,8 +230,22 @@ Hop request_once(const std::string& target, const HttpOptions& options,
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+}
 
-    const CURLcode code = curl_easy_perform(curl);
+// One response into `body`, which is emptied first.
+Hop request_once(const std::string& target, const HttpOptions& options,
+                 std::chrono::milliseconds time_left, std::string& body, BodyWatcher* watcher) {
+    Hop hop;
+    body.clear();
+    if (watcher != nullptr) watcher->response_started();
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return hop;
+    Transfer transfer{&options, body, watcher};
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
+    set_options(curl, target, options, time_left, headers, transfer);
+
+    bool stopped = false;
+    const CURLcode code = perform(curl, options.stop, stopped);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &hop.status);
     if (char* location = nullptr;
         curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
@@ -196,8 +255,9 @@ Hop request_once(const std::string& target, const HttpOptions& options,
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
 
-    hop.body = std::move(transfer.body);
-    if (code == CURLE_OK) {
+    if (stopped) {
+        hop.outcome = HttpOutcome::stopped;
+    } else if (code == CURLE_OK) {
         hop.outcome = HttpOutcome::complete;
     } else if (transfer.too_large) {
         hop.outcome = HttpOutcome::too_large;
@@ -207,7 +267,7 @@ Hop request_once(const std::string& target, const HttpOptions& options,
         hop.outcome = HttpOutcome::cut_short;
     }
     if (hop.outcome != HttpOutcome::complete && hop.outcome != HttpOutcome::cut_short) {
-        hop.body.clear();
+        body.clear();
     }
     return hop;
 }
@@ -246,36 +306,49 @@ int32_t read_chunk_size(std::string_view content_length) {
 }
 
 HttpResponse http_request(const Text& url, const HttpOptions& options) {
+    return http_request(url, options, std::string());
+}
+
+HttpResponse http_request(const Text& url, const HttpOptions& options, std::string body,
+                          BodyWatcher* watcher) {
     HttpResponse response;
-    if (url.empty() || !splits_into_parts(url.view())) return response;
+    // Whatever happens, the storage goes back to the caller.
+    const auto finish = [&response, &body](bool with_body) {
+        if (!with_body) body.clear();
+        response.body = Bytes(std::move(body));
+        return std::move(response);
+    };
+    if (url.empty() || !splits_into_parts(url.view())) return finish(false);
     std::string target = escape_request_target(url.view());
     const auto deadline = std::chrono::steady_clock::now() + options.total_timeout;
     for (int hop_count = 0;; ++hop_count) {
+        if (options.stop.stop_requested()) {
+            response.outcome = HttpOutcome::stopped;
+            return finish(false);
+        }
         const auto time_left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (time_left.count() <= 0) {
             response.outcome = HttpOutcome::timed_out;
-            return response;
+            return finish(false);
         }
-        Hop hop = request_once(target, options, time_left);
+        const Hop hop = request_once(target, options, time_left, body, watcher);
         response.outcome = hop.outcome;
         response.status = hop.status;
         if (hop.outcome == HttpOutcome::complete && is_redirect(hop.status) &&
             !hop.redirect.empty()) {
             if (options.follow_redirect && !options.follow_redirect(hop.redirect)) {
                 response.declined_redirect = hop.redirect;
-                response.body = Bytes(std::move(hop.body));
-                return response;
+                return finish(true);
             }
             if (hop_count == max_redirects || !splits_into_parts(hop.redirect)) {
                 response.outcome = HttpOutcome::failed;
-                return response;
+                return finish(false);
             }
             target = escape_request_target(hop.redirect);
             continue;
         }
-        response.body = Bytes(std::move(hop.body));
-        return response;
+        return finish(true);
     }
 }
 

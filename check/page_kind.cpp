@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
 
 namespace quenvar {
 
@@ -102,6 +102,8 @@ Text failure_reason(const SearchPage& page) {
             return utf8_to_txt("不是结果页");
         case PageStatus::verification:
             return utf8_to_txt("需要验证");
+        case PageStatus::stopped:
+            return utf8_to_txt("已停止");
     }
     return Text();
 }

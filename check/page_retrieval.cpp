@@ -6,7 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
+#include "page_storage.h"
 
 namespace quenvar {
 
@@ -42,83 +43,11 @@ Bytes transcode_bytes(const Bytes& data, const Text& from, const Text& to) {
 
 namespace {
 
-// The search service marks the query's words in its results with these tags.
-Text without_highlight_tags(Text page) {
-    return txt_replace(txt_replace(std::move(page), Text("<em>"), Text()), Text("</em>"), Text());
-}
-
-bool ends_a_prefix_of_closing_tag(char c) {
-    return c == '<' || c == '/' || c == 'e' || c == 'm';
-}
-bool starts_a_suffix_of_closing_tag(char c) {
-    return c == '/' || c == 'e' || c == 'm' || c == '>';
-}
-
-// Both tag removals of without_highlight_tags in one pass over a converted
-// page. In GB18030 no byte of a multi-byte character is '<', so every "<em>"
-// and "</em>" there starts a character and the removals are plain byte
-// removals. One pass equals two unless taking out an "<em>" joins its
-// neighbours into a new "</em>" (as in "</<em>em>"), which the second pass
-// would then remove: there it gives up, and the page is unspecified.
-bool remove_highlight_tags_in_one_pass(std::string& page) {
-    char* s = page.data();
-    const size_t n = page.size();
-    size_t read = 0, written = 0;
-    for (;;) {
-        const void* found = std::memchr(s + read, '<', n - read);
-        const size_t at =
-            found == nullptr ? n : static_cast<size_t>(static_cast<const char*>(found) - s);
-        std::memmove(s + written, s + read, at - read);
-        written += at - read;
-        read = at;
-        if (read == n) break;
-        if (n - read >= 4 && std::memcmp(s + read, "<em>", 4) == 0) {
-            read += 4;
-            size_t next = read;
-            while (n - next >= 4 && std::memcmp(s + next, "<em>", 4) == 0) next += 4;
-            if (written > 0 && ends_a_prefix_of_closing_tag(s[written - 1]) && next < n &&
-                starts_a_suffix_of_closing_tag(s[next])) {
-                return false;
-            }
-        } else if (n - read >= 5 && std::memcmp(s + read, "</em>", 5) == 0) {
-            read += 5;
-        } else {
-            s[written++] = s[read++];
-        }
-    }
-    page.resize(written);
-    return true;
-}
-
-// The body as the check counts in it; nullopt when it is not UTF-8. The
-// conversion is transcode_bytes' from UTF-8 to GB18030, only faster.
-std::optional<Text> page_text(std::string_view body) {
-    Bytes converted;
-    if (!utf8_to_gb18030(body, converted)) return std::nullopt;
-    std::string page = bin_to_txt(std::move(converted)).take();
-    if (remove_highlight_tags_in_one_pass(page)) return Text(std::move(page));
-    utf8_to_gb18030(body, converted);
-    return without_highlight_tags(bin_to_txt(std::move(converted)));
-}
-
-}  // namespace
-
-Text result_page_text(const Bytes& body) {
-    return page_text(body.view()).value_or(Text());
-}
-
-Text fetch_search_page(const Text& url) {
-    return result_page_text(http_get(url));
-}
-
-SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
+// A whole answer of the search service as the check sees it. Whatever text
+// is not handed out goes back to the storage.
+SearchPage read_answer(const HttpResponse& response, PageStorage& storage,
+                       PageConversion& conversion) {
     SearchPage page;
-    HttpOptions guarded = options;
-    guarded.follow_redirect = [&options](std::string_view target) {
-        if (is_verification_url(target)) return false;
-        return !options.follow_redirect || options.follow_redirect(target);
-    };
-    const HttpResponse response = http_request(url, guarded);
     page.http_status = response.status;
     if (!response.declined_redirect.empty() && is_verification_url(response.declined_redirect)) {
         page.status = PageStatus::verification;
@@ -127,6 +56,9 @@ SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
     switch (response.outcome) {
         case HttpOutcome::complete:
             break;
+        case HttpOutcome::stopped:
+            page.status = PageStatus::stopped;
+            return page;
         case HttpOutcome::timed_out:
             page.status = PageStatus::timed_out;
             return page;
@@ -138,7 +70,7 @@ SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
             page.status = PageStatus::connection_failed;
             return page;
     }
-    std::optional<Text> text = page_text(response.body.view());
+    std::optional<Text> text = conversion.finish(response.body.view());
     const bool results = text && is_result_page(*text);
     // The verification page comes with any status, 200 and 403 among them.
     if (text && !results && is_verification_page(*text)) {
@@ -153,6 +85,36 @@ SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
         page.status = PageStatus::ok;
         page.text = std::move(*text);
     }
+    if (page.status != PageStatus::ok && text) storage.text = std::move(*text).take();
+    return page;
+}
+
+}  // namespace
+
+Text result_page_text(const Bytes& body) {
+    PageStorage storage;
+    return page_text(body.view(), storage).value_or(Text());
+}
+
+Text fetch_search_page(const Text& url) {
+    return result_page_text(http_get(url));
+}
+
+SearchPage fetch_search_result(const Text& url, const HttpOptions& options) {
+    PageStorage storage;
+    return fetch_search_result(url, options, storage);
+}
+
+SearchPage fetch_search_result(const Text& url, const HttpOptions& options, PageStorage& storage) {
+    HttpOptions guarded = options;
+    guarded.follow_redirect = [&options](std::string_view target) {
+        if (is_verification_url(target)) return false;
+        return !options.follow_redirect || options.follow_redirect(target);
+    };
+    PageConversion conversion(storage.text);
+    HttpResponse response = http_request(url, guarded, std::move(storage.body), &conversion);
+    SearchPage page = read_answer(response, storage, conversion);
+    storage.body = std::move(response.body).take();
     return page;
 }
 

@@ -1,5 +1,5 @@
 // A segment's search link: as the grid shows it, and as it is requested.
-#include "check/check.h"
+#include "check/page_retrieval.h"
 
 namespace quenvar {
 

@@ -2,10 +2,11 @@
 #include <boost/regex.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <locale>
 #include <span>
 
-#include "check/check.h"
+#include "check/page_matching.h"
 
 namespace quenvar {
 
@@ -28,6 +29,46 @@ constexpr std::chrono::seconds max_time_per_page{2};
 // Bytes that have a meaning in Perl syntax; a probe without any of them is a
 // plain literal.
 constexpr std::string_view syntax_bytes = "\\^$.|?*+()[]{}";
+
+// Finds a literal in a page, left to right. A probe of Chinese text has
+// bytes of 0x80 and above, which markup has not: memchr finds the places
+// where one of them stands much faster than any search for the whole. Where
+// that byte turns out common, glibc's memmem (several times faster than
+// string_view::find) takes over.
+class LiteralSearch {
+public:
+    LiteralSearch(std::string_view page, std::string_view literal)
+        : page_(page), literal_(literal) {
+        for (anchor_ = 0; anchor_ < literal.size(); ++anchor_) {
+            if (static_cast<unsigned char>(literal[anchor_]) >= 0x80) break;
+        }
+    }
+
+    // The first occurrence at or after `from`; npos when there is none.
+    size_t find(size_t from) {
+        const size_t n = page_.size(), m = literal_.size();
+        if (from > n || n - from < m) return std::string_view::npos;
+        while (anchor_ < m) {
+            const void* hit =
+                std::memchr(page_.data() + from + anchor_, literal_[anchor_], n - m - from + 1);
+            if (hit == nullptr) return std::string_view::npos;
+            const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - page_.data());
+            const size_t start = at - anchor_;
+            if (std::memcmp(page_.data() + start, literal_.data(), m) == 0) return start;
+            from = start + 1;
+            if (n - from < m) return std::string_view::npos;
+            if (++misses_ > 64 && misses_ * 64 > start) anchor_ = m;  // a common byte
+        }
+        const void* at = memmem(page_.data() + from, n - from, literal_.data(), m);
+        return at == nullptr ? std::string_view::npos
+                             : static_cast<size_t>(static_cast<const char*>(at) - page_.data());
+    }
+
+private:
+    std::string_view page_, literal_;
+    size_t anchor_;  // where in the literal the byte that memchr looks for stands
+    size_t misses_ = 0;
+};
 
 }  // namespace
 
@@ -82,45 +123,63 @@ bool SearchPattern::compile_literal(const Text& literal) {
     return true;
 }
 
-std::vector<SearchMatch> SearchPattern::find_all(const Text& text) const {
-    std::vector<SearchMatch> matches;
-    if (text.empty() || compiled_ == nullptr) return matches;
+template <typename Found>
+void SearchPattern::each_match(const Text& text, Found found) const {
+    if (text.empty() || compiled_ == nullptr) return;
     const std::string_view page = text.view();
 
     if (const std::string_view literal = compiled_->literal; !literal.empty()) {
-        for (size_t at = page.find(literal); at != std::string_view::npos;
-             at = page.find(literal, at + literal.size())) {
-            matches.push_back(
-                {{static_cast<int32_t>(at), static_cast<int32_t>(literal.size()), true}});
+        LiteralSearch search(page, literal);
+        for (size_t at = search.find(0); at != std::string_view::npos;
+             at = search.find(at + literal.size())) {
+            found(static_cast<int32_t>(at), static_cast<int32_t>(literal.size()), nullptr);
         }
-        return matches;
+        return;
     }
 
     const std::span<const char> bytes(page.data(), page.size());
     const auto deadline = std::chrono::steady_clock::now() + max_time_per_page;
     PageIterator start = bytes.begin();
-    PageMatch found;
+    PageMatch match;
     try {
-        while (boost::regex_search(start, bytes.end(), found, compiled_->expression,
+        while (boost::regex_search(start, bytes.end(), match, compiled_->expression,
                                    boost::match_default)) {
-            SearchMatch match;
-            for (size_t group = 0; group < found.size(); ++group) {
-                const auto& sub = found[group];
-                match.push_back(sub.matched
-                                    ? MatchSpan{static_cast<int32_t>(sub.first - bytes.begin()),
-                                                static_cast<int32_t>(sub.length()), true}
-                                    : MatchSpan{});
-            }
-            matches.push_back(std::move(match));
+            found(static_cast<int32_t>(match[0].first - bytes.begin()),
+                  static_cast<int32_t>(match[0].length()), &match);
             // Resuming at the end of an empty match would find it again.
-            if (found[0].length() == 0) break;
-            start = found[0].second;
+            if (match[0].length() == 0) break;
+            start = match[0].second;
             if (std::chrono::steady_clock::now() > deadline) break;
         }
     } catch (const std::exception&) {
         // The engine gave up on this search; what was found before stands.
     }
+}
+
+std::vector<SearchMatch> SearchPattern::find_all(const Text& text) const {
+    std::vector<SearchMatch> matches;
+    const PageIterator base = std::span<const char>(text.view().data(), text.view().size()).begin();
+    each_match(text, [&](int32_t offset, int32_t length, const PageMatch* groups) {
+        if (groups == nullptr) {
+            matches.push_back({{offset, length, true}});
+            return;
+        }
+        SearchMatch match;
+        for (size_t group = 0; group < groups->size(); ++group) {
+            const auto& sub = (*groups)[group];
+            match.push_back(sub.matched ? MatchSpan{static_cast<int32_t>(sub.first - base),
+                                                    static_cast<int32_t>(sub.length()), true}
+                                        : MatchSpan{});
+        }
+        matches.push_back(std::move(match));
+    });
     return matches;
+}
+
+size_t SearchPattern::count_all(const Text& text) const {
+    size_t count = 0;
+    each_match(text, [&count](int32_t, int32_t, const PageMatch*) { ++count; });
+    return count;
 }
 
 }  // namespace quenvar

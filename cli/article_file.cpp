@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
 
 namespace quenvar::cli {
 

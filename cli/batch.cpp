@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "cli/article_file.h"
-#include "cli/batch_window.h"
+#include "cli/file_listener.h"
 #include "cli/report.h"
 
 namespace quenvar::cli {
@@ -12,13 +12,32 @@ namespace {
 
 enum class Trouble { none, incomplete, unreadable, broke_off };
 
+// One article and the settings from the command line.
+class ArticleInputs : public CheckInputs {
+public:
+    ArticleInputs(Text article, int32_t segment_length, int32_t probe_length)
+        : article_(std::move(article)),
+          segment_length_(num_to_txt(segment_length)),
+          probe_length_(num_to_txt(probe_length)) {}
+    Text article() override { return article_; }
+    Text setting(Setting which) override {
+        return which == Setting::segment_length ? segment_length_ : probe_length_;
+    }
+    void replace_setting(Setting which, const Text& value) override {
+        (which == Setting::segment_length ? segment_length_ : probe_length_) = value;
+    }
+
+private:
+    Text article_, segment_length_, probe_length_;
+};
+
 struct Checked {
     FileReport report;
     Trouble trouble = Trouble::none;
 };
 
 Checked check_file(const std::string& path, const Options& options, bool verification_asked,
-                   const std::string& counter) {
+                   const std::string& counter, std::stop_token stop) {
     Checked checked;
     FileReport& report = checked.report;
     report.name = path;
@@ -28,11 +47,12 @@ Checked check_file(const std::string& path, const Options& options, bool verific
         checked.trouble = Trouble::unreadable;
         return checked;
     }
-    BatchWindow window(std::move(std::get<Text>(article)), num_to_txt(options.segment_length).str(),
-                       num_to_txt(options.probe_length).str(), isatty(STDERR_FILENO) == 1, counter);
+    ArticleInputs inputs(std::move(std::get<Text>(article)), options.segment_length,
+                         options.probe_length);
+    FileListener listener(report, isatty(STDERR_FILENO) == 1 ? stderr : nullptr, counter);
     CheckOptions check = options.check;
     check.verification_asked = verification_asked;
-    report.summary = run_check(window, check);
+    run_check(inputs, listener, check, std::move(stop));
     if (!report.summary.error.empty()) {
         report.error = "the check broke off: " + report.summary.error;
         checked.trouble = Trouble::broke_off;
@@ -43,18 +63,15 @@ Checked check_file(const std::string& path, const Options& options, bool verific
         checked.trouble = Trouble::unreadable;
         return checked;
     }
-    report.characters = txt_to_utf8(window.box(Box::character_count));
-    report.percentage = txt_to_utf8(window.label(Label::originality_value));
-    report.verdict = txt_to_utf8(window.label(Label::originality_verdict));
     if (!report.summary.complete()) checked.trouble = Trouble::incomplete;
     return checked;
 }
 
 // Never lets an exception (out of memory, say) take the other files' output with it.
 Checked check_file_safely(const std::string& path, const Options& options, bool verification_asked,
-                          const std::string& counter) {
+                          const std::string& counter, std::stop_token stop) {
     try {
-        return check_file(path, options, verification_asked, counter);
+        return check_file(path, options, verification_asked, counter, std::move(stop));
     } catch (const std::exception& error) {
         Checked failed;
         failed.report.name = path;
@@ -80,14 +97,15 @@ int exit_status(Trouble worst) {
 
 }  // namespace
 
-int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
+int run_batch(const Options& options, std::ostream& out, std::ostream& err, std::stop_token stop) {
     Trouble worst = Trouble::none;
     bool verification_asked = false;
     nlohmann::json files = nlohmann::json::array();
     for (size_t i = 0; i < options.files.size(); ++i) {
         const std::string counter =
             "file " + std::to_string(i + 1) + "/" + std::to_string(options.files.size());
-        Checked checked = check_file_safely(options.files[i], options, verification_asked, counter);
+        Checked checked =
+            check_file_safely(options.files[i], options, verification_asked, counter, stop);
         const FileReport& report = checked.report;
         worst = std::max(worst, checked.trouble);
         if (!report.error.empty()) {
@@ -122,6 +140,10 @@ int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
     if (!out) {
         err << "quenvar-check: the results could not be written\n";
         return 1;
+    }
+    if (stop.stop_requested()) {
+        err << "quenvar-check: stopped; segments not yet searched show as not checked\n";
+        return 130;
     }
     return exit_status(worst);
 }

@@ -25,9 +25,19 @@ const char* status_name(SegmentOutcome outcome) {
     return "";
 }
 
-// Column 2 of the grid, a failure with its reason.
+// The window's texts, in UTF-8: 文章字数 and the two result labels.
+struct Captions {
+    std::string characters, percentage, verdict;
+};
+
+Captions captions_of(const CheckSummary& summary) {
+    const ScoreCaptions score = score_captions(summary);
+    return {utf8(summary.character_count), utf8(score.percentage), utf8(score.verdict)};
+}
+
+// A segment's outcome, a failure with its reason.
 std::string result_cell(const SegmentResult& result) {
-    std::string cell = utf8(result_cell_text(result));
+    std::string cell = utf8(outcome_text(result));
     if (result.outcome == SegmentOutcome::failed) cell += "（" + utf8(result.reason) + "）";
     return cell;
 }
@@ -74,8 +84,8 @@ void print_table(std::ostream& out, const FileReport& file) {
         out << result.number << "  " << escaped_for_terminal(utf8(result.text)) << "  "
             << result_cell(result) << "  " << escaped_for_terminal(utf8(result.link)) << "\n";
     }
-    out << "字数 " << file.characters << "  原创度 " << file.percentage << "  " << file.verdict
-        << "\n\n";
+    const Captions c = captions_of(file.summary);
+    out << "字数 " << c.characters << "  原创度 " << c.percentage << "  " << c.verdict << "\n\n";
 }
 
 void print_tsv(std::ostream& out, const FileReport& file) {
@@ -89,8 +99,8 @@ void print_tsv(std::ostream& out, const FileReport& file) {
             << "\t" << result_cell(result) << "\t" << escaped_for_terminal(utf8(result.link))
             << "\n";
     }
-    out << name << "\ttotal\t" << file.characters << "\t" << file.percentage << "\t" << file.verdict
-        << "\n";
+    const Captions c = captions_of(file.summary);
+    out << name << "\ttotal\t" << c.characters << "\t" << c.percentage << "\t" << c.verdict << "\n";
 }
 
 nlohmann::json to_json(const FileReport& file) {
@@ -112,12 +122,14 @@ nlohmann::json to_json(const FileReport& file) {
         if (result.outcome == SegmentOutcome::failed) segment["reason"] = utf8(result.reason);
         segments.push_back(std::move(segment));
     }
-    out["characters"] = file.characters;
-    out["percentage"] = summary.checked > 0 ? nlohmann::json(file.percentage) : nullptr;
+    const Captions c = captions_of(summary);
+    out["characters"] = c.characters;
+    out["percentage"] = summary.checked > 0 ? nlohmann::json(c.percentage) : nullptr;
     // A verdict only for a check that looked at every searchable segment.
     out["verdict"] =
-        summary.complete() && summary.searchable > 0 ? nlohmann::json(file.verdict) : nullptr;
-    out["label"] = file.verdict;  // what the window shows instead, or beside it
+        summary.complete() && summary.searchable > 0 ? nlohmann::json(c.verdict) : nullptr;
+    out["label"] = c.verdict;  // what the window shows instead, or beside it
+    out["stopped"] = summary.stopped;
     out["searchable"] = summary.searchable;
     out["checked"] = summary.checked;
     out["original"] = summary.original;

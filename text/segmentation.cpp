@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "text/internal.h"
+#include "internal.h"
 #include "text/text.h"
 
 namespace quenvar {

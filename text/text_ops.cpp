@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "text/internal.h"
+#include "internal.h"
 #include "text/text.h"
 
 namespace quenvar {

@@ -4,16 +4,17 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <system_error>
-#include <thread>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
+#include "ui/check_runner.h"
 #include "ui/main_window.h"
+#include "ui/result_rows.h"
 #include "ui/results_grid.h"
 
 namespace quenvar {
 
 void clear_article(MainWindow& window) {
+    window.runner().stop();  // a check must not go on for text that is gone
     window.编辑框_待检测原创度内容->setPlainText(QString());
 }
 
@@ -28,12 +29,7 @@ void copy_article(MainWindow& window) {
 }
 
 void start_check(MainWindow& window) {
-    window.按钮_检测->setEnabled(false);
-    std::shared_ptr<CheckWindow> controls = window.check_window();
-    const CheckOptions options = window.options().check;
-    if (!spawn_worker([controls, options] { run_check(*controls, options); })) {
-        window.按钮_检测->setEnabled(true);  // no check runs
-    }
+    window.runner().start();
 }
 
 void open_search_link(MainWindow& window, QPoint) {
@@ -43,15 +39,6 @@ void open_search_link(MainWindow& window, QPoint) {
     if (row < 1 || column != 3) return;
     open_in_browser(grid.cell_text(row, column), window.options().open_url);
     grid.set_cell_text_color(row, column, row, column, opened_link_colour);
-}
-
-bool spawn_worker(std::function<void()> routine) {
-    try {
-        std::thread(std::move(routine)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
 }
 
 QString read_clipboard_text() {

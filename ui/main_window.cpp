@@ -9,13 +9,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
-#include "ui/check_window_qt.h"
+#include "ui/check_runner.h"
 #include "ui/commands.h"
 #include "ui/integer_box.h"
 #include "ui/looks.h"
 #include "ui/qt_text.h"
+#include "ui/result_rows.h"
 #include "ui/results_grid.h"
 #include "ui/sample_article.h"
 #include "ui/window_link.h"
@@ -65,34 +67,6 @@ void make_result_label(QLabel* label) {
 }
 
 }  // namespace
-
-void prepare_results_grid(ResultsGrid& grid) {
-    const int32_t widths[] = {30, 450, 60, 324};
-    for (int32_t column = 0; column < 4; ++column) grid.set_column_width(column, widths[column]);
-    const char* const headers[] = {"编号", "分段文本", "飘红数量", "实时搜索链接"};
-    for (int32_t column = 0; column < 4; ++column)
-        grid.set_cell_text(0, column, to_text(QString::fromUtf8(headers[column])));
-}
-
-QString progress_line(const CheckProgress& p) {
-    switch (p.stage) {
-        case CheckProgress::Stage::checking:
-            return QStringLiteral("正在检测 第 %1 / %2 段").arg(p.segment).arg(p.segments);
-        case CheckProgress::Stage::finished: {
-            // "完成" only when every segment could be searched.
-            QString line = (p.failed > 0 ? QStringLiteral("检测结束：%1 段，原创 %2 段")
-                                         : QStringLiteral("检测完成：%1 段，原创 %2 段"))
-                               .arg(p.segments)
-                               .arg(p.original);
-            if (p.failed > 0) line += QStringLiteral("，失败 %1 段").arg(p.failed);
-            if (p.blank > 0) line += QStringLiteral("，空白 %1 段").arg(p.blank);
-            return line;
-        }
-        case CheckProgress::Stage::stopped:
-            return QStringLiteral("搜索服务要求验证，已停止：请稍后重试");
-    }
-    return QString();
-}
 
 MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -170,9 +144,13 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     // In the strip below the grid, so that nothing above it moves.
     标签_进度 = place(make_label(this, ""), "标签_进度", 8, 560, 600, 32);
     标签_进度->setTextFormat(Qt::PlainText);
-    进度条_检测 = place(new QProgressBar(this), "进度条_检测", 616, 566, 280, 20);
+    进度条_检测 = place(new QProgressBar(this), "进度条_检测", 616, 566, 192, 20);
     进度条_检测->setTextVisible(false);
     进度条_检测->hide();
+    按钮_停止检测 =
+        place(new QPushButton(QStringLiteral("停止检测"), this), "按钮_停止检测", 816, 560, 80, 32);
+    按钮_停止检测->setEnabled(false);
+    按钮_停止检测->setToolTip(QStringLiteral("停止检测 (Esc)"));
 
     // The frame is the window manager's and unknown until shown; centring the
     // client area is within a few pixels.
@@ -190,10 +168,15 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
                      [this](QPoint position) { open_search_link(*this, position); });
 
     link_ = std::make_shared<WindowLink>(this);
+    runner_ = new CheckRunner(*this, link_);
+    QObject::connect(按钮_停止检测, &QPushButton::clicked, runner_, &CheckRunner::stop);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, runner_, &CheckRunner::stop);
 }
 
 MainWindow::~MainWindow() {
-    // Before any control goes: calls from other threads stop here.
+    // Before any control goes: the check ends and calls from other threads stop here.
+    runner_->shutdown();
     link_->close();
 }
 
@@ -244,25 +227,12 @@ void MainWindow::set_label_caption(Label label, const Text& caption_text) {
     target->setText(caption);
 }
 
-void MainWindow::show_progress(const CheckProgress& progress) {
-    标签_进度->setText(progress_line(progress));
-    const bool checking = progress.stage == CheckProgress::Stage::checking;
-    进度条_检测->setVisible(checking);
-    if (checking) {
-        进度条_检测->setRange(0, progress.segments);
-        进度条_检测->setValue(progress.segment - 1);  // the segments done so far
-    }
-}
-
 void MainWindow::set_start_enabled(bool enabled) {
     按钮_检测->setEnabled(enabled);
 }
 
-std::shared_ptr<CheckWindow> MainWindow::check_window() {
-    return std::make_shared<QtCheckWindow>(link_, this);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
+    runner_->shutdown();
     QWidget::closeEvent(event);
     emit closed();
 }

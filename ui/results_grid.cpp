@@ -94,6 +94,11 @@ void ResultsGrid::delete_row(int32_t row) {
     make_current(target, column);
 }
 
+void ResultsGrid::clear_rows() {
+    setCurrentCell(-1, -1);
+    setRowCount(0);
+}
+
 void ResultsGrid::set_column_width(int32_t column, int32_t width) {
     if (column < 0 || column >= column_count || width < 0) return;
     setColumnWidth(column, width);
@@ -129,6 +134,10 @@ void ResultsGrid::set_cell_bold(int32_t row, int32_t column, bool bold) {
         font.setBold(bold);
         item->setFont(font);
     }
+}
+
+void ResultsGrid::set_cell_tooltip(int32_t row, int32_t column, const QString& tip) {
+    if (QTableWidgetItem* item = cell(row, column)) item->setToolTip(tip);
 }
 
 bool ResultsGrid::cell_bold(int32_t row, int32_t column) const {

@@ -57,22 +57,30 @@ bool WindowLink::run(const std::function<void()>& call) {
         // the post, and the window's thread never waits for a caller.
         std::lock_guard lock(mutex_);
         if (!window_) return false;
+        // The call is copied: close() may release this caller before the
+        // posted call is dropped.
         post_call(
             window_,
-            [link = shared_from_this(), &call, ran] {
+            [link = shared_from_this(), call, ran] {
                 if (!link->is_open()) return;
                 call();
                 *ran = true;
             },
             done);
+        waiting_.push_back(done);
     }
     done->wait();
+    std::lock_guard lock(mutex_);
+    std::erase(waiting_, done);
     return *ran;
 }
 
 void WindowLink::close() {
     std::lock_guard lock(mutex_);
     window_ = nullptr;
+    // Callers waiting for calls that will never run go on at once, so the
+    // window's thread can wait for their threads to end.
+    for (const std::shared_ptr<Latch>& latch : waiting_) latch->open();
 }
 
 bool WindowLink::is_open() {

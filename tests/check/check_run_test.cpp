@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "check/check.h"
+#include "check/check_run.h"
 #include "tests/support/chinese_text.h"
 #include "tests/support/hex.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/memory_window.h"
+#include "tests/support/recording_listener.h"
 #include "tests/support/result_pages.h"
 
 namespace quenvar {
@@ -19,7 +19,8 @@ using testing::http_response;
 using testing::HttpTestReply;
 using testing::HttpTestRequest;
 using testing::HttpTestServer;
-using testing::MemoryWindow;
+using testing::MemoryInputs;
+using testing::RecordingListener;
 
 Text zh(std::string_view utf8) {
     return utf8_to_txt(utf8);
@@ -38,15 +39,23 @@ std::string probe_of(const std::string& segment) {
 
 class CheckRun : public ::testing::Test {
 protected:
-    CheckSummary run(MemoryWindow& window, const HttpTestServer& server) {
+    CheckSummary run(const HttpTestServer& server) {
         CheckOptions options;
         options.search_host = server.host();
         options.http.stall_timeout = 300ms;
-        return run_check(window, options);
+        return run_check(inputs, listener, options);
     }
+    MemoryInputs inputs;
+    RecordingListener listener;
 };
 
-TEST_F(CheckRun, FillsTheGridAndScoresTheArticle) {
+std::vector<Text> outcome_texts(const CheckSummary& summary) {
+    std::vector<Text> texts;
+    for (const SegmentResult& result : summary.results) texts.push_back(outcome_text(result));
+    return texts;
+}
+
+TEST_F(CheckRun, ReportsEverySegmentAndScoresTheArticle) {
     // Matches per segment: six do not count, the seventh does.
     const std::vector<int> matches = {0, 6, 7, 10, 3};
     std::string article;
@@ -60,41 +69,38 @@ TEST_F(CheckRun, FillsTheGridAndScoresTheArticle) {
         const std::string segment = request.query_value("wd");
         return http_response(200, page_with(probe_of(segment), times[probe_of(segment)]));
     });
-    MemoryWindow window;
-    window.boxes[Box::article] = Text(article);
-    window.labels[Label::originality_value] = Text("old");
-    window.rows.push_back({{Text("9")}, {Text("an earlier run")}, {}, {}});
+    inputs.article_text = Text(article);
 
-    const CheckSummary summary = run(window, server);
+    const CheckSummary summary = run(server);
 
-    EXPECT_EQ(window.boxes[Box::character_count], Text("180"));
-    ASSERT_EQ(window.rows.size(), 6u);
-    EXPECT_EQ(window.rows[0][0].text, Text("header 0"));
-    const char* highlights[] = {"0", "0", "1", "4", "0"};
+    EXPECT_EQ(listener.character_count, Text("180"));
+    EXPECT_EQ(summary.character_count, Text("180"));
+    EXPECT_EQ(listener.order, (std::vector<std::string>{
+                                  "started", "segment", "result", "segment", "result", "segment",
+                                  "result", "segment", "result", "segment", "result", "finished"}));
+    ASSERT_EQ(summary.results.size(), 5u);
+    const int32_t highlights[] = {0, 0, 1, 4, 0};
     for (int i = 0; i < 5; ++i) {
-        const auto& row = window.rows[i + 1];
+        const SegmentResult& result = summary.results[i];
         const std::string segment = chinese(i * 36, 36);
-        EXPECT_EQ(row[0].text, num_to_txt(i + 1));
-        EXPECT_EQ(row[1].text, Text(segment));
-        EXPECT_EQ(row[2].text, Text(highlights[i])) << "segment " << i;
-        EXPECT_EQ(row[3].text, build_search_url(Text(segment), server.host()));
-        EXPECT_EQ(row[3].colour, link_colour);
+        EXPECT_EQ(result.number, i + 1);
+        EXPECT_EQ(result.text, Text(segment));
+        EXPECT_EQ(result.probe, Text(probe_of(segment)));
+        EXPECT_EQ(result.matches, matches[i]);
+        EXPECT_EQ(result.highlights, highlights[i]) << "segment " << i;
+        EXPECT_EQ(result.outcome,
+                  highlights[i] > 0 ? SegmentOutcome::copied : SegmentOutcome::original);
+        EXPECT_EQ(result.link, build_search_url(Text(segment), server.host()));
     }
-    EXPECT_EQ(window.labels[Label::originality_value], Text("60%"));
-    EXPECT_EQ(window.labels[Label::originality_verdict], zh("已经合格，有待提升"));
-    EXPECT_EQ(window.start_enabled_history, (std::vector<bool>{false, true}));
+    EXPECT_EQ(listener.results.size(), 5u);
+    EXPECT_EQ(listener.summary->results.size(), 5u);
+    const ScoreCaptions captions = score_captions(summary);
+    EXPECT_EQ(captions.percentage, Text("60%"));
+    EXPECT_EQ(captions.verdict, zh("已经合格，有待提升"));
     EXPECT_EQ(server.request_count(), 5u);
-    // Highlighted counts stand out.
-    EXPECT_EQ(window.rows[3][2].colour, (Rgb{255, 0, 0}));
-    EXPECT_TRUE(window.rows[3][2].bold);
-    EXPECT_FALSE(window.rows[2][2].bold);
-    using Stage = CheckProgress::Stage;
-    ASSERT_EQ(window.reports.size(), 6u);
-    EXPECT_EQ(window.reports[0], (CheckProgress{Stage::checking, 1, 5, 0, 0, 0}));
-    EXPECT_EQ(window.reports[4], (CheckProgress{Stage::checking, 5, 5, 2, 0, 0}));
-    EXPECT_EQ(window.reports[5], (CheckProgress{Stage::finished, 5, 5, 3, 0, 0}));
     EXPECT_EQ(summary.checked, 5);
     EXPECT_EQ(summary.original, 3);
+    EXPECT_EQ(inputs.article_reads, 3);
 }
 
 TEST(Verdict, PercentageAndPhrase) {
@@ -172,17 +178,20 @@ TEST_F(CheckRun, BoundsTheSettingsAndCutsWithThem) {
         {"-5", "13", "36", "13", {72, 72, 56}}, {"20", "30", "20", "30", {40, 40, 40, 40, 40}},
     };
     for (const Case& c : cases) {
-        MemoryWindow window;
-        window.boxes[Box::article] = Text(chinese(0, 100));
-        window.boxes[Box::segment_length] = Text(c.segment_length);
-        window.boxes[Box::probe_length] = Text(c.probe_length);
-        run(window, server);
-        EXPECT_EQ(window.boxes[Box::segment_length], Text(c.shown_segment_length))
+        MemoryInputs settings;
+        settings.article_text = Text(chinese(0, 100));
+        settings.settings[Setting::segment_length] = Text(c.segment_length);
+        settings.settings[Setting::probe_length] = Text(c.probe_length);
+        CheckOptions options;
+        options.search_host = server.host();
+        const CheckSummary summary = run_check(settings, listener, options);
+        EXPECT_EQ(settings.settings[Setting::segment_length], Text(c.shown_segment_length))
             << c.segment_length;
-        EXPECT_EQ(window.boxes[Box::probe_length], Text(c.shown_probe_length)) << c.probe_length;
+        EXPECT_EQ(settings.settings[Setting::probe_length], Text(c.shown_probe_length))
+            << c.probe_length;
         std::vector<size_t> bytes;
-        for (size_t r = 1; r < window.rows.size(); ++r)
-            bytes.push_back(window.rows[r][1].text.view().size());
+        for (const SegmentResult& result : summary.results)
+            bytes.push_back(result.text.view().size());
         EXPECT_EQ(bytes, c.piece_bytes) << c.segment_length;
     }
 }
@@ -211,55 +220,40 @@ TEST_F(CheckRun, ProbesAreReadAfreshAndNeverBorrowedFromAnotherSegment) {
         return http_response(
             200, page_with(fourth.substr(0, 24), 7) + page_with(fourth.substr(0, 40), 1));
     });
-    MemoryWindow window;
-    window.boxes[Box::article] = Text(first + second + third + fourth);
-    window.on_add_row = [&](int32_t row) {
-        if (row == 4) window.boxes[Box::probe_length] = Text("20");
+    inputs.article_text = Text(first + second + third + fourth);
+    listener.on_segment_started = [&](int32_t number) {
+        if (number == 4) inputs.settings[Setting::probe_length] = Text("20");
     };
-    run(window, server);
-    ASSERT_EQ(window.rows.size(), 5u);
-    EXPECT_EQ(window.rows[2][2].text, Text("2"));  // eight literal matches
-    EXPECT_EQ(window.rows[3][2].text, Text("3"));
-    EXPECT_EQ(window.rows[4][2].text, Text("0"));  // one match of the longer probe
+    const CheckSummary summary = run(server);
+    EXPECT_EQ(outcome_texts(summary), (std::vector<Text>{Text("0"), Text("2"), Text("3"),
+                                                         Text("0")}));  // 2: eight literal matches
+    EXPECT_EQ(summary.results[3].probe, Text(fourth.substr(0, 40)));    // the longer probe
 }
 
 TEST_F(CheckRun, AnEmptyArticleOnlyAsksForOne) {
     HttpTestServer server(
         [](const HttpTestRequest&) { return HttpTestReply(http_response(200, "")); });
-    MemoryWindow window;
-    window.labels[Label::originality_value] = Text("50%");
-    window.labels[Label::originality_verdict] = Text("old");
-    window.boxes[Box::character_count] = Text("12");
-    window.rows.push_back({{Text("1")}, {Text("kept")}, {}, {}});
-    const CheckSummary summary = run(window, server);
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].text, zh("请拷贝待检测文章"));
-    EXPECT_EQ(window.messages[0].title, zh("提示"));
-    EXPECT_TRUE(window.message_while_disabled);
-    EXPECT_EQ(window.labels[Label::originality_value], Text());
-    EXPECT_EQ(window.labels[Label::originality_verdict], Text());
-    EXPECT_EQ(window.boxes[Box::character_count], Text("12"));
-    EXPECT_EQ(window.rows.size(), 2u);
-    EXPECT_TRUE(window.start_enabled);
+    const CheckSummary summary = run(server);
+    EXPECT_EQ(listener.order, std::vector<std::string>{"empty"});
     EXPECT_FALSE(summary.ran);
+    EXPECT_EQ(inputs.article_reads, 1);
+    EXPECT_EQ(server.request_count(), 0u);
 }
 
 TEST_F(CheckRun, AnArticleOfBlanksHasNothingToSearchAndNoScore) {
     HttpTestServer server(
         [](const HttpTestRequest&) { return HttpTestReply(http_response(200, "<html></html>")); });
-    MemoryWindow window;
-    window.boxes[Box::article] = Text(std::string(100, ' '));
-    const CheckSummary summary = run(window, server);
-    EXPECT_EQ(window.boxes[Box::character_count], Text("0"));
-    ASSERT_EQ(window.rows.size(), 3u);  // 71 + 29 blanks
-    for (int row = 1; row <= 2; ++row) {
-        EXPECT_EQ(window.rows[row][2].text, zh("空白"));
-        EXPECT_EQ(window.rows[row][2].colour, (Rgb{128, 128, 128}));
-        EXPECT_EQ(window.rows[row][3].text,
-                  build_search_url(window.rows[row][1].text, server.host()));
+    inputs.article_text = Text(std::string(100, ' '));
+    const CheckSummary summary = run(server);
+    EXPECT_EQ(summary.character_count, Text("0"));
+    ASSERT_EQ(summary.results.size(), 2u);  // 71 + 29 blanks
+    for (const SegmentResult& result : summary.results) {
+        EXPECT_EQ(result.outcome, SegmentOutcome::blank);
+        EXPECT_EQ(outcome_text(result), zh("空白"));
+        EXPECT_EQ(result.link, build_search_url(result.text, server.host()));
     }
-    EXPECT_EQ(window.labels[Label::originality_value], zh("—"));
-    EXPECT_EQ(window.labels[Label::originality_verdict], zh("没有可检测的文字"));
+    EXPECT_EQ(score_captions(summary).percentage, zh("—"));
+    EXPECT_EQ(score_captions(summary).verdict, zh("没有可检测的文字"));
     EXPECT_EQ(server.request_count(), 0u);
     EXPECT_EQ(summary.blank, 2);
     EXPECT_EQ(summary.searchable, 0);
@@ -268,34 +262,65 @@ TEST_F(CheckRun, AnArticleOfBlanksHasNothingToSearchAndNoScore) {
 TEST_F(CheckRun, AfterVerificationALaterCheckOfTheBatchSearchesNothing) {
     HttpTestServer server(
         [](const HttpTestRequest&) { return HttpTestReply(http_response(200, "")); });
-    MemoryWindow next;
-    next.boxes[Box::article] = Text(chinese(0, 80));
+    inputs.article_text = Text(chinese(0, 80));
     CheckOptions options;
     options.search_host = server.host();
     options.verification_asked = true;
-    const CheckSummary later = run_check(next, options);
+    const CheckSummary later = run_check(inputs, listener, options);
     EXPECT_EQ(server.request_count(), 0u);
     EXPECT_EQ(later.not_checked, 3);
-    EXPECT_EQ(next.rows[1][2].text, zh("未检测"));
-    EXPECT_EQ(next.labels[Label::originality_value], zh("—"));
-    EXPECT_EQ(next.labels[Label::originality_verdict], zh("未检测完：已检测 0 / 3 段"));
+    EXPECT_EQ(outcome_text(later.results[0]), zh("未检测"));
+    EXPECT_EQ(later.results[0].reason, zh("搜索服务要求验证"));
+    EXPECT_EQ(score_captions(later).percentage, zh("—"));
+    EXPECT_EQ(score_captions(later).verdict, zh("未检测完：已检测 0 / 3 段"));
 }
 
 TEST_F(CheckRun, ARunThatBreaksOffGivesNoScore) {
     HttpTestServer server([](const HttpTestRequest& request) {
         return HttpTestReply(http_response(200, page_with(request.query_value("wd"), 0)));
     });
-    MemoryWindow window;
-    window.boxes[Box::article] = Text(chinese(0, 80));
-    window.on_add_row = [](int32_t row) {
-        if (row == 2) throw std::bad_alloc();
+    inputs.article_text = Text(chinese(0, 80));
+    listener.on_segment_started = [](int32_t number) {
+        if (number == 2) throw std::bad_alloc();
     };
-    const CheckSummary summary = run(window, server);
+    const CheckSummary summary = run(server);
     EXPECT_FALSE(summary.error.empty());
-    EXPECT_EQ(window.rows[1][2].text, Text("0"));
-    EXPECT_EQ(window.labels[Label::originality_value], zh("—"));
-    EXPECT_EQ(window.labels[Label::originality_verdict], zh("检测出错，已停止"));
-    EXPECT_TRUE(window.start_enabled);
+    ASSERT_TRUE(listener.summary);
+    EXPECT_EQ(listener.summary->error, summary.error);
+    ASSERT_EQ(summary.results.size(), 1u);
+    EXPECT_EQ(outcome_text(summary.results[0]), Text("0"));
+    EXPECT_EQ(score_captions(summary).percentage, zh("—"));
+    EXPECT_EQ(score_captions(summary).verdict, zh("检测出错，已停止"));
+}
+
+TEST_F(CheckRun, AStopEndsTheRequestUnderWayAndLeavesTheRestNotChecked) {
+    // The second search is never answered: only the stop can end it.
+    std::stop_source stop;
+    HttpTestServer server([&](const HttpTestRequest& request) -> HttpTestReply {
+        if (request.query_value("wd") == chinese(0, 36))
+            return http_response(200, page_with(probe_of(chinese(0, 36)), 0));
+        stop.request_stop();  // from the server's thread, while the request waits
+        HttpTestReply silence;
+        silence.hang = true;
+        return silence;
+    });
+    inputs.article_text = Text(chinese(0, 36 * 4));
+    CheckOptions options;
+    options.search_host = server.host();
+    options.http.total_timeout = 120s;  // the stop, not a time limit, must end it
+    const auto started = std::chrono::steady_clock::now();
+    const CheckSummary summary = run_check(inputs, listener, options, stop.get_token());
+    // Generous: the request would otherwise wait two minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(outcome_texts(summary),
+              (std::vector<Text>{Text("0"), zh("未检测"), zh("未检测"), zh("未检测")}));
+    EXPECT_EQ(summary.results[1].reason, zh("检测已停止"));
+    EXPECT_EQ(server.request_count(), 2u);
+    EXPECT_EQ(score_captions(summary).percentage, Text("100%"));
+    EXPECT_EQ(score_captions(summary).verdict, zh("未检测完：已检测 1 / 4 段"));
+    EXPECT_EQ(listener.order.back(), "finished");
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "check/check.h"
+#include "check/check_run.h"
 #include "tests/support/chinese_text.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/memory_window.h"
+#include "tests/support/recording_listener.h"
 #include "tests/support/result_pages.h"
 
 namespace quenvar {
@@ -20,7 +20,8 @@ using testing::http_response;
 using testing::HttpTestReply;
 using testing::HttpTestRequest;
 using testing::HttpTestServer;
-using testing::MemoryWindow;
+using testing::MemoryInputs;
+using testing::RecordingListener;
 
 std::string utf8(const Text& text) {
     return txt_to_utf8(text);
@@ -183,26 +184,24 @@ TEST(HonestResults, WhatTheUserSees) {
                 return original(queries.back());
             return c.answer(queries.back(), static_cast<int>(queries.size()));
         });
-        MemoryWindow window;
-        window.boxes[Box::article] = Text(article);
+        MemoryInputs inputs;
+        inputs.article_text = Text(article);
+        RecordingListener listener;
         CheckOptions options;
         options.search_host =
             c.answer ? server.host() : "127.0.0.1:" + std::to_string(testing::unused_port());
         options.http.total_timeout = 1s;
-        const CheckSummary summary = run_check(window, options);
+        const CheckSummary summary = run_check(inputs, listener, options);
 
         ASSERT_EQ(summary.results.size(), c.rows.size()) << c.name;
-        ASSERT_EQ(window.rows.size(), c.rows.size() + 1) << c.name;
         std::string whole;
         for (size_t i = 0; i < c.rows.size(); ++i) {
             const SegmentResult& result = summary.results[i];
-            std::string seen = utf8(window.rows[i + 1][2].text);
+            std::string seen = utf8(outcome_text(result));
             if (result.outcome == SegmentOutcome::failed) seen += " " + utf8(result.reason);
             EXPECT_EQ(seen, c.rows[i]) << c.name << ", row " << i + 1;
-            EXPECT_EQ(window.rows[i + 1][3].text,
-                      build_search_url(result.text, options.search_host))
-                << c.name;
-            whole += window.rows[i + 1][1].text.str();
+            EXPECT_EQ(result.link, build_search_url(result.text, options.search_host)) << c.name;
+            whole += result.text.str();
         }
         EXPECT_EQ(whole, article) << c.name;  // no text lost by the cut
         // Every query arrived whole: each searched segment, in half width.
@@ -215,10 +214,10 @@ TEST(HonestResults, WhatTheUserSees) {
         EXPECT_EQ(server.requests().size(), searched.size()) << c.name;
         for (size_t i = 0; i < std::min(searched.size(), server.requests().size()); ++i)
             EXPECT_EQ(server.requests()[i].query_value("wd"), searched[i]) << c.name;
-        EXPECT_EQ(utf8(window.labels[Label::originality_value]), c.value) << c.name;
-        EXPECT_EQ(utf8(window.labels[Label::originality_verdict]), c.verdict) << c.name;
+        const ScoreCaptions captions = score_captions(summary);
+        EXPECT_EQ(utf8(captions.percentage), c.value) << c.name;
+        EXPECT_EQ(utf8(captions.verdict), c.verdict) << c.name;
         EXPECT_EQ(server.request_count(), c.requests) << c.name;
-        EXPECT_TRUE(window.start_enabled) << c.name;
     }
 }
 

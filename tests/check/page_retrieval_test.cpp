@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "check/check.h"
+#include "check/page_retrieval.h"
 #include "tests/support/hex.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/result_pages.h"
@@ -282,6 +282,8 @@ TEST(ResultPageText, RemovesTheTagsAsTwoReplacementsWould) {
         "</em></em>",
         "<</em><em>/em>",
         zh + "<em>" + zh + "</em>" + zh,
+        // Beyond the BMP: a four-byte code, and one that iconv writes in two bytes.
+        hex("F0 A0 80 80") + "<em>" + hex("F0 A0 82 87") + "</em>",
         "<em",
         "",
         std::string("a\0<em>b", 7),
@@ -292,6 +294,30 @@ TEST(ResultPageText, RemovesTheTagsAsTwoReplacementsWould) {
         const Text two_passes =
             txt_replace(txt_replace(converted, Text("<em>"), Text()), Text("</em>"), Text());
         EXPECT_EQ(result_page_text(Bytes(page)), two_passes) << page;
+    }
+}
+
+TEST_F(PageRetrieval, APageThatArrivesInPiecesGivesTheTextOfTheWholeBody) {
+    // Characters and tags around every place where the text is taken in
+    // stretches of 64 KB; in the second page also a tag that only a second
+    // pass would remove.
+    const std::string zh = hex("E4 B8 AD");
+    for (const std::string tail : {"y<em", "</<em>em>"}) {
+        std::string body = "<div id=\"content_left\">";
+        while (body.size() < 200'000) body += zh + "<em>" + zh + "x</em><em><em>" + tail;
+        const std::string reply = http_response(200, body);
+        HttpTestReply pieces;
+        for (size_t at = 0, size = 1; at < reply.size(); at += size, size = size * 7 % 65'537 + 1)
+            pieces.pieces.push_back(
+                {std::chrono::milliseconds(at % 3 == 0 ? 1 : 0), reply.substr(at, size)});
+        HttpTestServer server([&](const HttpTestRequest&) { return pieces; });
+        const Text converted =
+            bin_to_txt(transcode_bytes(Bytes(body), Text("UTF-8"), Text("GB18030")));
+        const Text two_passes =
+            txt_replace(txt_replace(converted, Text("<em>"), Text()), Text("</em>"), Text());
+        const SearchPage page = fetch_search_result(Text(server.url("/s")));
+        ASSERT_EQ(page.status, PageStatus::ok) << tail;
+        EXPECT_TRUE(page.text == two_passes) << tail;
     }
 }
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "check/check.h"
+#include "check/check_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/chinese_text.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/memory_window.h"
+#include "tests/support/recording_listener.h"
 
 namespace quenvar {
 namespace {
@@ -66,16 +66,17 @@ TEST(RealPages, WhatTheUserSeesOfThem) {
     int searches = 0;  // one search at a time
     HttpTestServer server(
         [&](const HttpTestRequest&) { return HttpTestReply(answers[std::min(searches++, 2)]); });
-    testing::MemoryWindow window;
-    window.boxes[Box::article] = Text(testing::chinese(0, 36 * 4));
+    testing::MemoryInputs inputs;
+    testing::RecordingListener listener;
+    inputs.article_text = Text(testing::chinese(0, 36 * 4));
     CheckOptions options;
     options.search_host = server.host();
-    run_check(window, options);
+    const CheckSummary summary = run_check(inputs, listener, options);
     const char* column2[] = {"失败", "0", "失败", "未检测"};
     for (int row = 1; row <= 4; ++row)
-        EXPECT_EQ(txt_to_utf8(window.rows[row][2].text), column2[row - 1]) << row;
-    EXPECT_EQ(txt_to_utf8(window.labels[Label::originality_value]), "100%");
-    EXPECT_EQ(txt_to_utf8(window.labels[Label::originality_verdict]), "未检测完：已检测 1 / 4 段");
+        EXPECT_EQ(txt_to_utf8(outcome_text(summary.results[row - 1])), column2[row - 1]) << row;
+    EXPECT_EQ(txt_to_utf8(score_captions(summary).percentage), "100%");
+    EXPECT_EQ(txt_to_utf8(score_captions(summary).verdict), "未检测完：已检测 1 / 4 段");
     EXPECT_EQ(server.request_count(), 3u);
 }
 

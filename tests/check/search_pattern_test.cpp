@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "check/check.h"
+#include "check/page_matching.h"
 #include "tests/support/hex.h"
 
 namespace quenvar {

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
-#include "check/check.h"
+#include "check/check_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/result_pages.h"
@@ -196,9 +197,54 @@ TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
         EXPECT_NE(result.err.find("usage: quenvar-check"), std::string::npos);
         EXPECT_EQ(result.out, "");
     }
-    const testing::ChildResult help = run_child(QUENVAR_CHECK, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: quenvar-check", 0), 0u);
+    // Help wins wherever it stands, even beside a wrong option.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {path, "--segment-length", "99", "-h"}}) {
+        const testing::ChildResult help = run_child(QUENVAR_CHECK, args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind("usage: quenvar-check", 0), 0u);
+    }
+    const testing::ChildResult version = run_child(QUENVAR_CHECK, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quenvar-check ", 0), 0u) << version.out;
+}
+
+TEST_F(QuenvarCheck, ASignalStopsTheSearchUnderWayAndWritesWhatWasChecked) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // The second segment's search is never answered.
+        HttpTestServer server([](const HttpTestRequest& request) -> HttpTestReply {
+            if (txt_to_utf8(Text(request.query_value("wd"))).find("列出提纲") == std::string::npos)
+                return search_service()(request);
+            HttpTestReply silence;
+            silence.hang = true;
+            return silence;
+        });
+        const std::string path = write_file("stopped.txt", article);
+        testing::RunningChild child(
+            QUENVAR_CHECK, {"--search-host", server.host(), "--format", "json", path, path});
+        // Waits for the stalled request to arrive (a condition, polled).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server.request_count() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(server.request_count(), 2u);
+        const auto stopped_at = std::chrono::steady_clock::now();
+        child.signal(signal);
+        const testing::ChildResult result = child.wait();
+        // Generous: the request would otherwise wait the full minute.
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(10));
+
+        EXPECT_EQ(result.status, 130) << result.err;
+        const nlohmann::json files = nlohmann::json::parse(result.out)["files"];
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0]["stopped"], true);
+        EXPECT_EQ(files[0]["segments"][0]["status"], "checked");
+        EXPECT_EQ(files[0]["segments"][1]["status"], "not_checked");
+        EXPECT_EQ(files[0]["label"], "未检测完：已检测 1 / 2 段");
+        EXPECT_EQ(files[0]["verdict"], nullptr);
+        // The file after the stop is read but not searched.
+        EXPECT_EQ(files[1]["segments"][0]["status"], "not_checked");
+        EXPECT_EQ(server.request_count(), 2u);
+    }
 }
 
 TEST_F(QuenvarCheck, SegmentLengthsWithinTheRangeCut) {

@@ -13,8 +13,10 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/result_pages.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/check_runner.h"
 #include "ui/commands.h"
 #include "ui/qt_text.h"
+#include "ui/result_rows.h"
 
 namespace quenvar {
 namespace {
@@ -38,25 +40,7 @@ QPlainTextEdit& article_box(MainWindow& window) {
     return *window.编辑框_待检测原创度内容;
 }
 
-// A window whose checks search on a local server and whose links are
-// recorded instead of opened.
-class CommandTest : public ::testing::Test {
-protected:
-    void open_window(const std::string& search_host = "127.0.0.1:9") {
-        WindowOptions options;
-        options.check.search_host = search_host;
-        options.open_url = [this](const QUrl& url) { opened.push_back(url); };
-        window = std::make_unique<MainWindow>(options);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-    std::unique_ptr<MainWindow> window;
-    std::vector<QUrl> opened;
-};
+using CommandTest = testing::CheckingWindowTest;
 
 TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     // Three segments of 36 characters: the second is found eight times.
@@ -100,20 +84,34 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
 }
 
 TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
-    using Stage = CheckProgress::Stage;
+    EXPECT_EQ(checking_line(17, 40), utf8("正在检测 第 17 / 40 段"));
+    const auto summary = [](int32_t original, int32_t failed, int32_t blank) {
+        CheckSummary s;
+        s.segments = 40;
+        s.original = original;
+        s.failed = failed;
+        s.blank = blank;
+        return s;
+    };
+    CheckSummary stopped = summary(3, 0, 0);
+    stopped.stopped = true;
+    stopped.checked = 5;
+    stopped.searchable = 40;
+    stopped.not_checked = 35;
+    CheckSummary blocked = summary(3, 1, 0);
+    blocked.verification_asked = true;
     struct Case {
-        CheckProgress progress;
+        CheckSummary summary;
         const char* line;
     };
     const Case cases[] = {
-        {{Stage::checking, 17, 40, 9, 1, 0}, "正在检测 第 17 / 40 段"},
-        {{Stage::finished, 40, 40, 30, 0, 0}, "检测完成：40 段，原创 30 段"},
-        {{Stage::finished, 40, 40, 30, 2, 0}, "检测结束：40 段，原创 30 段，失败 2 段"},
-        {{Stage::finished, 40, 40, 30, 2, 0, 3},
-         "检测结束：40 段，原创 30 段，失败 2 段，空白 3 段"},
-        {{Stage::stopped, 40, 40, 3, 1, 30}, "搜索服务要求验证，已停止：请稍后重试"},
+        {summary(30, 0, 0), "检测完成：40 段，原创 30 段"},
+        {summary(30, 2, 0), "检测结束：40 段，原创 30 段，失败 2 段"},
+        {summary(30, 2, 3), "检测结束：40 段，原创 30 段，失败 2 段，空白 3 段"},
+        {blocked, "搜索服务要求验证，已停止：请稍后重试"},
+        {stopped, "检测已停止：已检测 5 / 40 段，未检测 35 段"},
     };
-    for (const Case& c : cases) EXPECT_EQ(progress_line(c.progress), utf8(c.line)) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(summary_line(c.summary), utf8(c.line)) << c.line;
 }
 
 TEST_F(CommandTest, ClearPasteAndCopyMoveTheWholeArticleWithoutLoss) {
@@ -193,28 +191,6 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
         EXPECT_EQ(opened.size(), 2u) << edited;
         EXPECT_EQ(grid.cell_text_color(2, 3), opened_link_colour) << edited;
     }
-}
-
-TEST(ProgramEnd, ClosingTheWindowDuringACheckEndsTheProgram) {
-    // The search never answers: the check waits on its first request.
-    HttpTestReply silence;
-    silence.hang = true;
-    HttpTestServer server([silence](const HttpTestRequest&) { return silence; });
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(
-        QStringLiteral(WINDOW_DRIVER),
-        {"--search-host", QString::fromStdString(server.host()), "--start", "--close-on-input"});
-    // Closed only once the worker is in the middle of its request.
-    ASSERT_TRUE(wait_until([&] { return server.request_count() >= 1; }));
-    program.write("close\n");
-    program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(60'000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

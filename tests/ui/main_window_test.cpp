@@ -265,7 +265,7 @@ TEST_F(WindowTest, TheCharacterCountBoxIsReadOnlyForTheUser) {
 }
 
 TEST_F(WindowTest, TheSampleArticleHas578CharactersIn1109Bytes) {
-    const Text article = window->check_window()->box_text(Box::article);
+    const Text article = window->box_text(Box::article);
     int32_t characters = 0;
     for (int32_t i = 1; i <= txt_len(article); ++i, ++characters)
         if (static_cast<uint8_t>(txt_code_at(article, i)) >= 0x80) ++i;  // a lead byte

@@ -10,6 +10,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/looks.h"
+#include "ui/result_rows.h"
 #include "ui/results_grid.h"
 
 namespace quenvar {

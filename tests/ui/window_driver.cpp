@@ -79,5 +79,5 @@ int main(int argc, char** argv) {
             });
             watch->start(20);
         });
-    quenvar::program_exit(status);
+    return status;
 }

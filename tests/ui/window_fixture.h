@@ -9,6 +9,9 @@
 #include <memory>
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <string>
+#include <vector>
 
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
@@ -72,6 +75,26 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
+};
+
+// A window whose checks search on a local server and whose links are
+// recorded instead of opened.
+class CheckingWindowTest : public ::testing::Test {
+protected:
+    void open_window(const std::string& search_host = "127.0.0.1:9") {
+        WindowOptions options;
+        options.check.search_host = search_host;
+        options.open_url = [this](const QUrl& url) { opened.push_back(url); };
+        window = std::make_unique<MainWindow>(options);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    std::unique_ptr<MainWindow> window;
+    std::vector<QUrl> opened;
 };
 
 }  // namespace quenvar::testing

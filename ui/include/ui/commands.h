@@ -19,6 +19,7 @@ void clear_article(MainWindow& window);
 void paste_article(MainWindow& window);
 // 拷贝出去: the clipboard's text becomes the article, even an empty one.
 void copy_article(MainWindow& window);
+// 清空文本 stops a check under way first.
 // 开始检测: disables the button at once, so that a quick second click cannot
 // start a second check, and runs one check on a worker thread.
 void start_check(MainWindow& window);
@@ -27,8 +28,6 @@ void start_check(MainWindow& window);
 // position is not used.
 void open_search_link(MainWindow& window, QPoint position);
 
-// Starts a detached thread running `routine`; false when none could be made.
-bool spawn_worker(std::function<void()> routine);
 // The clipboard's text as it is, characters outside GBK included.
 QString read_clipboard_text();
 bool write_clipboard_text(const QString& text);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QObject;
 
@@ -42,8 +43,8 @@ public:
     bool run(const std::function<void()>& call);
 
     // On the window's thread, before the window goes: later calls do
-    // nothing; calls already handed over are skipped, or dropped and
-    // released with the window's pending events.
+    // nothing; calls already handed over are skipped, and their callers
+    // return false at once.
     void close();
     bool is_open();
     bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
@@ -51,6 +52,7 @@ public:
 private:
     std::mutex mutex_;
     QObject* window_;  // null once closed
+    std::vector<std::shared_ptr<Latch>> waiting_;
     const std::thread::id window_thread_;
 };
 

@@ -4,10 +4,14 @@
 #include <QColor>
 #include <QFont>
 #include <QProxyStyle>
-
-#include "check/check_window.h"
+#include <cstdint>
 
 namespace quenvar {
+
+struct Rgb {
+    uint8_t red = 0, green = 0, blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
 
 inline constexpr Rgb black{0, 0, 0};
 inline constexpr Rgb white{255, 255, 255};

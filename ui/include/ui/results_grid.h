@@ -5,8 +5,8 @@
 #include <QTableWidget>
 #include <cstdint>
 
-#include "check/check_window.h"
 #include "text/text.h"
+#include "ui/looks.h"
 
 namespace quenvar {
 
@@ -30,6 +30,8 @@ public:
     void add_row(const Text& heading, int32_t position);
     // Later rows move up. Row 0 stays.
     void delete_row(int32_t row);
+    // Deletes every row but row 0 at once; there is no current cell afterwards.
+    void clear_rows();
     void set_column_width(int32_t column, int32_t width);
     void set_cell_text(int32_t row, int32_t column, const Text& value);
     void set_cell_text(int32_t row, int32_t column, int32_t value);
@@ -44,6 +46,7 @@ public:
     Rgb cell_text_color(int32_t row, int32_t column) const;
     // Ignored outside the grid.
     void set_cell_bold(int32_t row, int32_t column, bool bold);
+    void set_cell_tooltip(int32_t row, int32_t column, const QString& tip);
     bool cell_bold(int32_t row, int32_t column) const;
     // The current cell; -1 when there is none.
     int32_t current_row() const;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cleaning/cleaning.h"
 #include "tests/support/hex.h"
-#include "text/cleaning.h"
 
 namespace quenvar {
 namespace {

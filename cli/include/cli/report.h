@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/check.h"
+#include "check/check_run.h"
 
 namespace quenvar::cli {
 
@@ -16,8 +16,6 @@ struct FileReport {
     // broke off; empty when it was checked.
     std::string error;
     CheckSummary summary;
-    // The window's texts, in UTF-8: 文章字数 and the two result labels.
-    std::string characters, percentage, verdict;
 };
 
 // Text as a terminal shows it safely: backslash, tab, CR and LF as \\, \t, \r

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,14 @@ Text utf8_to_txt(std::string_view text);
 // times faster: false, with `out` empty, unless `utf8` is well-formed. Result
 // pages of a megabyte go through this for every segment of a check.
 bool utf8_to_gb18030(std::string_view utf8, Bytes& out);
+// One stretch of that conversion, into storage the caller keeps (room for
+// twice utf8's size), for a caller that deals with some ASCII markers itself:
+// converts `utf8` up to the first place where one of `markers` begins, or its
+// end. `read` and `written` count the bytes it took and gave; false when what
+// it read is not UTF-8 (a character cut off by a marker is not). Fastest with
+// one or two markers of three bytes or more that open with the same byte.
+bool utf8_to_gb18030_until(std::string_view utf8, std::span<const std::string_view> markers,
+                           char* out, size_t& read, size_t& written);
 
 // --- the article cut ------------------------------------------------------------
 // The 16 bytes of "●◆●●◆●●●" that stand between the segments of a cut.

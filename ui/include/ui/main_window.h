@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "check/check.h"
+#include "check/check_run.h"
 #include "text/text.h"
 
 class QLabel;
@@ -17,16 +17,24 @@ class QPushButton;
 
 namespace quenvar {
 
+class CheckRunner;
 class IntegerBox;
 class ResultsGrid;
 class WindowLink;
 
-// Gives the grid its column widths and header texts.
-void prepare_results_grid(ResultsGrid& grid);
+// Edit boxes of the main window.
+enum class Box {
+    article,          // 编辑框_待检测原创度内容; line breaks read as "\r\n"
+    segment_length,   // 编辑框_段落数: characters per segment
+    probe_length,     // 编辑框_飘红检测数: characters per probe
+    character_count,  // 编辑框_文章字数 (read-only for the user)
+};
 
-// The progress line's text: "正在检测 第 k / N 段" while a check runs, its
-// summary when it has ended.
-QString progress_line(const CheckProgress& progress);
+// Result labels of the main window.
+enum class Label {
+    originality_value,    // 标签_原创值: the percentage
+    originality_verdict,  // 标签_原创度: the verdict phrase
+};
 
 struct WindowOptions {
     // Where checks search; the installed program always uses the real service.
@@ -36,8 +44,7 @@ struct WindowOptions {
 };
 
 // Fixed 900 x 600, centred on the screen, with every control at its place.
-// The controls are reached on the window's thread only; other threads go
-// through check_window().
+// The controls are reached on the window's thread only.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -52,9 +59,8 @@ public:
     void set_label_caption(Label label, const Text& caption);
     void set_start_enabled(bool enabled);
 
-    // The window as a check run sees it, usable from any thread; its calls do
-    // nothing once the window is gone.
-    std::shared_ptr<CheckWindow> check_window();
+    // Runs the window's checks; closing the window stops the one under way.
+    CheckRunner& runner() { return *runner_; }
 
     // The controls, children of the window, in the order of the window form
     // (which is also the tab order). Each bears its name as objectName.
@@ -76,8 +82,7 @@ public:
     // Below the grid: how far a check has come, and how it ended.
     QLabel* 标签_进度;
     QProgressBar* 进度条_检测;
-
-    void show_progress(const CheckProgress& progress);
+    QPushButton* 按钮_停止检测;  // enabled while a check runs; Esc does the same
 
 signals:
     // The user closed the window; the program ends then, even while a
@@ -90,6 +95,7 @@ protected:
 private:
     WindowOptions options_;
     std::shared_ptr<WindowLink> link_;
+    CheckRunner* runner_;  // a child: goes with the window
 };
 
 }  // namespace quenvar

@@ -1,4 +1,4 @@
-#include "text/cleaning.h"
+#include "cleaning/cleaning.h"
 
 #include <iconv.h>
 
@@ -52,8 +52,8 @@ bool is_lead(unsigned char b) {
 class TwoByteTable {
 public:
     static const TwoByteTable& get() {
-        static const TwoByteTable* table = new TwoByteTable;
-        return *table;
+        static const TwoByteTable table;
+        return table;
     }
     char32_t at(unsigned char lead, unsigned char trail) const {
         return points_[(lead - 0x81u) * 0xBFu + (trail - 0x40u)];

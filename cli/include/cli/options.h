@@ -5,11 +5,13 @@
 #include <variant>
 #include <vector>
 
-#include "check/check.h"
+#include "check/check_run.h"
 
 namespace quenvar::cli {
 
 extern const char* const usage_text;
+// "quenvar-check VERSION"
+extern const char* const version_text;
 
 enum class Format { table, tsv, json };
 
@@ -22,8 +24,10 @@ struct Options {
 };
 
 struct HelpAsked {};
+struct VersionAsked {};
 
-// The options, a request for help, or what is wrong with the arguments.
-std::variant<Options, HelpAsked, std::string> parse_arguments(int argc, const char* const* argv);
+// The options, a request for help or the version, or what is wrong with the arguments.
+std::variant<Options, HelpAsked, VersionAsked, std::string> parse_arguments(
+    int argc, const char* const* argv);
 
 }  // namespace quenvar::cli

@@ -1,0 +1,221 @@
+#include "ui/check_runner.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <system_error>
+
+#include "ui/integer_box.h"
+#include "ui/main_window.h"
+#include "ui/message.h"
+#include "ui/qt_text.h"
+#include "ui/result_rows.h"
+#include "ui/results_grid.h"
+#include "ui/window_link.h"
+
+namespace quenvar {
+
+namespace {
+
+// How often queued results are drawn, and how long one drawing may take
+// before the window's other events get their turn.
+constexpr int draw_interval_ms = 100;
+constexpr int draw_budget_ms = 25;
+
+IntegerBox* box_of(MainWindow& window, Setting setting) {
+    return setting == Setting::segment_length ? window.编辑框_段落数 : window.编辑框_飘红检测数;
+}
+
+// What a run reads from the window: the article through the window's thread,
+// the settings from their mirror.
+class WindowInputs : public CheckInputs {
+public:
+    WindowInputs(MainWindow& window, std::shared_ptr<WindowLink> link,
+                 std::shared_ptr<SettingsMirror> settings)
+        : window_(window), link_(std::move(link)), settings_(std::move(settings)) {}
+
+    Text article() override {
+        Text text;
+        link_->run([&] { text = window_.box_text(Box::article); });
+        return text;
+    }
+    Text setting(Setting setting) override { return settings_->get(setting); }
+    void replace_setting(Setting setting, const Text& value) override {
+        settings_->set(setting, value);
+        IntegerBox* box = box_of(window_, setting);
+        QMetaObject::invokeMethod(
+            box, [box, text = to_qstring(value)] { box->setText(text); }, Qt::QueuedConnection);
+    }
+
+private:
+    MainWindow& window_;
+    std::shared_ptr<WindowLink> link_;
+    std::shared_ptr<SettingsMirror> settings_;
+};
+
+}  // namespace
+
+void QueuedListener::push(RunEvent event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+}
+
+std::vector<RunEvent> QueuedListener::take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(events_, {});
+}
+
+Text SettingsMirror::get(Setting setting) {
+    std::lock_guard lock(mutex_);
+    return setting == Setting::segment_length ? segment_length_ : probe_length_;
+}
+
+void SettingsMirror::set(Setting setting, const Text& value) {
+    std::lock_guard lock(mutex_);
+    (setting == Setting::segment_length ? segment_length_ : probe_length_) = value;
+}
+
+CheckRunner::CheckRunner(MainWindow& window, std::shared_ptr<WindowLink> link)
+    : QObject(&window),
+      window_(window),
+      link_(std::move(link)),
+      settings_(std::make_shared<SettingsMirror>()),
+      listener_(std::make_shared<QueuedListener>()) {
+    for (const Setting setting : {Setting::segment_length, Setting::probe_length}) {
+        IntegerBox* box = box_of(window, setting);
+        settings_->set(setting, to_text(box->text()));
+        connect(box, &QLineEdit::textChanged, this,
+                [this, setting](const QString& text) { settings_->set(setting, to_text(text)); });
+    }
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &CheckRunner::draw_some);
+}
+
+CheckRunner::~CheckRunner() {
+    shutdown();
+}
+
+bool CheckRunner::start() {
+    if (running_) return false;
+    if (worker_.joinable()) worker_.join();
+    window_.set_label_caption(Label::originality_value, Text());
+    window_.set_label_caption(Label::originality_verdict, Text());
+    window_.set_start_enabled(false);
+    auto inputs = std::make_shared<WindowInputs>(window_, link_, settings_);
+    try {
+        worker_ = std::jthread([this, inputs, listener = listener_,
+                                options = window_.options().check](std::stop_token stop) {
+            run_check(*inputs, *listener, options, std::move(stop));
+            QMetaObject::invokeMethod(this, &CheckRunner::draw_some, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        window_.set_start_enabled(true);  // no check runs
+        return false;
+    }
+    running_ = true;
+    window_.按钮_停止检测->setEnabled(true);
+    timer_.start(draw_interval_ms);
+    return true;
+}
+
+void CheckRunner::stop() {
+    if (!running_) return;
+    worker_.request_stop();
+    window_.标签_进度->setText(QStringLiteral("正在停止…"));
+}
+
+void CheckRunner::shutdown() {
+    timer_.stop();
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        // A read waiting for this thread gives up, so the worker can end.
+        link_->close();
+        worker_.join();
+    }
+    running_ = false;
+    listener_->take();
+    backlog_.clear();
+}
+
+void CheckRunner::draw_all() {
+    for (RunEvent& event : listener_->take()) backlog_.push_back(std::move(event));
+    while (!backlog_.empty()) {
+        const RunEvent event = std::move(backlog_.front());
+        backlog_.pop_front();
+        draw(event);
+    }
+    if (running_ && latest_started_ > 0)
+        window_.标签_进度->setText(checking_line(latest_started_, segments_));
+}
+
+void CheckRunner::draw_some() {
+    for (RunEvent& event : listener_->take()) backlog_.push_back(std::move(event));
+    QElapsedTimer clock;
+    clock.start();
+    while (!backlog_.empty() && clock.elapsed() < draw_budget_ms) {
+        const RunEvent event = std::move(backlog_.front());
+        backlog_.pop_front();
+        draw(event);
+    }
+    if (running_ && latest_started_ > 0 && !worker_.get_stop_token().stop_requested())
+        window_.标签_进度->setText(checking_line(latest_started_, segments_));
+    if (!backlog_.empty()) {
+        timer_.start(0);  // the rest after the window's other events
+    } else if (running_) {
+        timer_.start(draw_interval_ms);
+    }
+}
+
+void CheckRunner::draw(const RunEvent& event) {
+    ResultsGrid& grid = *window_.高级表格_原创度;
+    if (std::holds_alternative<run_event::ArticleEmpty>(event)) {
+        ask_for_article();
+    } else if (const auto* started = std::get_if<run_event::Started>(&event)) {
+        window_.set_box_text(Box::character_count, started->character_count);
+        grid.clear_rows();
+        segments_ = started->segments;
+        latest_started_ = 0;
+        window_.进度条_检测->setRange(0, segments_);
+        window_.进度条_检测->setValue(0);
+        window_.进度条_检测->show();
+    } else if (const auto* segment = std::get_if<run_event::SegmentStarted>(&event)) {
+        add_segment_row(grid, segment->number, segment->text);
+        latest_started_ = segment->number;
+    } else if (const auto* finished = std::get_if<run_event::SegmentFinished>(&event)) {
+        show_segment_result(grid, finished->result);
+        window_.进度条_检测->setValue(finished->result.number);
+    } else if (const auto* end = std::get_if<run_event::Finished>(&event)) {
+        draw_end(end->summary);
+    }
+}
+
+void CheckRunner::draw_end(const CheckSummary& summary) {
+    const ScoreCaptions captions = score_captions(summary);
+    window_.set_label_caption(Label::originality_value, captions.percentage);
+    window_.set_label_caption(Label::originality_verdict, captions.verdict);
+    window_.标签_进度->setText(summary_line(summary));
+    window_.进度条_检测->hide();
+    if (running_ && worker_.joinable()) worker_.join();  // it has reported its last
+    running_ = false;
+    window_.按钮_停止检测->setEnabled(false);
+    window_.set_start_enabled(true);
+    emit finished();
+}
+
+// The run has ended without a look; the start button comes back once the
+// user has closed the box.
+void CheckRunner::ask_for_article() {
+    if (worker_.joinable()) worker_.join();
+    running_ = false;
+    window_.按钮_停止检测->setEnabled(false);
+    QMessageBox* box = open_message_box(utf8_to_txt("请拷贝待检测文章"), utf8_to_txt("提示"),
+                                        std::make_shared<Latch>());
+    connect(box, &QDialog::finished, this, [this] {
+        window_.set_start_enabled(true);
+        emit finished();
+    });
+}
+
+}  // namespace quenvar

@@ -1,0 +1,123 @@
+// The main window's checks: one at a time, on a worker thread the runner owns,
+// reporting to the window without ever waiting for it.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "check/check_run.h"
+
+namespace quenvar {
+
+class MainWindow;
+class WindowLink;
+
+namespace run_event {
+struct ArticleEmpty {};
+struct Started {
+    Text character_count;
+    int32_t segments = 0;
+};
+struct SegmentStarted {
+    int32_t number = 0;
+    Text text;
+};
+struct SegmentFinished {
+    SegmentResult result;
+};
+struct Finished {
+    CheckSummary summary;
+};
+}  // namespace run_event
+
+using RunEvent =
+    std::variant<run_event::ArticleEmpty, run_event::Started, run_event::SegmentStarted,
+                 run_event::SegmentFinished, run_event::Finished>;
+
+// A run's reports as data, queued on the run's thread for the window's.
+class QueuedListener : public CheckListener {
+public:
+    void article_empty() override { push(run_event::ArticleEmpty{}); }
+    void run_started(const Text& character_count, const std::vector<Text>& segments) override {
+        push(run_event::Started{character_count, static_cast<int32_t>(segments.size())});
+    }
+    void segment_started(int32_t number, const Text& text) override {
+        push(run_event::SegmentStarted{number, text});
+    }
+    void segment_finished(const SegmentResult& result) override {
+        push(run_event::SegmentFinished{result});
+    }
+    void run_finished(const CheckSummary& summary) override { push(run_event::Finished{summary}); }
+
+    // Everything queued so far, oldest first.
+    std::vector<RunEvent> take();
+
+private:
+    void push(RunEvent event);
+    std::mutex mutex_;
+    std::vector<RunEvent> events_;
+};
+
+// The two settings boxes as the worker reads them: a copy the window's thread
+// keeps current, so a read never waits for the window.
+class SettingsMirror {
+public:
+    Text get(Setting setting);
+    void set(Setting setting, const Text& value);
+
+private:
+    std::mutex mutex_;
+    Text segment_length_, probe_length_;
+};
+
+class CheckRunner : public QObject {
+    Q_OBJECT
+
+public:
+    CheckRunner(MainWindow& window, std::shared_ptr<WindowLink> link);
+    ~CheckRunner() override;
+
+    // Starts a check unless one is running; clears the result labels and
+    // swaps the start button for the stop button.
+    bool start();
+    // Asks the running check to stop: the request under way ends at once, the
+    // segments left show 未检测. The window shows the end once the run reports it.
+    void stop();
+    // Stops the check and waits for its thread; nothing more is drawn.
+    void shutdown();
+    bool running() const { return running_; }
+
+    // The queue the worker reports to. Tests may feed it recorded events.
+    QueuedListener& listener() { return *listener_; }
+    // Draws what is queued, as the timer does, but all of it at once.
+    void draw_all();
+
+signals:
+    // A run's end has been drawn.
+    void finished();
+
+private:
+    void draw_some();
+    void draw(const RunEvent& event);
+    void draw_end(const CheckSummary& summary);
+    void ask_for_article();
+
+    MainWindow& window_;
+    std::shared_ptr<WindowLink> link_;
+    std::shared_ptr<SettingsMirror> settings_;
+    std::shared_ptr<QueuedListener> listener_;
+    std::deque<RunEvent> backlog_;  // taken from the listener, not yet drawn
+    QTimer timer_;
+    int32_t segments_ = 0;
+    int32_t latest_started_ = 0;  // for the progress line, drawn once a batch
+    bool running_ = false;
+    std::jthread worker_;  // last: stopped and joined before the rest goes
+};
+
+}  // namespace quenvar

@@ -1,0 +1,35 @@
+// How a check's results look in the results grid: the one place that knows
+// which row, column, text and colour each result takes.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "check/check_results.h"
+#include "ui/looks.h"
+
+namespace quenvar {
+
+class ResultsGrid;
+
+inline constexpr Rgb link_colour{0, 128, 0};
+inline constexpr Rgb opened_link_colour{128, 0, 128};
+inline constexpr Rgb copied_colour{255, 0, 0};  // bold
+inline constexpr Rgb failed_colour{255, 0, 0};
+inline constexpr Rgb blank_colour{128, 128, 128};
+
+// Gives the grid its column widths and header texts.
+void prepare_results_grid(ResultsGrid& grid);
+
+// Row `number` with the segment's number in column 0 and its text in column 1.
+void add_segment_row(ResultsGrid& grid, int32_t number, const Text& text);
+// Column 2: the highlight count, red and bold when copied, or 失败 in red (its
+// reason in the tooltip), 未检测, or 空白 in grey; column 3: the search link in green.
+void show_segment_result(ResultsGrid& grid, const SegmentResult& result);
+
+// "正在检测 第 k / N 段".
+QString checking_line(int32_t segment, int32_t segments);
+// How a run ended, for the line below the grid.
+QString summary_line(const CheckSummary& summary);
+
+}  // namespace quenvar

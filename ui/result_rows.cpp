@@ -1,0 +1,67 @@
+#include "ui/result_rows.h"
+
+#include "ui/qt_text.h"
+#include "ui/results_grid.h"
+
+namespace quenvar {
+
+void prepare_results_grid(ResultsGrid& grid) {
+    const int32_t widths[] = {30, 450, 60, 324};
+    for (int32_t column = 0; column < 4; ++column) grid.set_column_width(column, widths[column]);
+    const char* const headers[] = {"编号", "分段文本", "飘红数量", "实时搜索链接"};
+    for (int32_t column = 0; column < 4; ++column)
+        grid.set_cell_text(0, column, to_text(QString::fromUtf8(headers[column])));
+}
+
+void add_segment_row(ResultsGrid& grid, int32_t number, const Text& text) {
+    grid.add_row(num_to_txt(number), number);
+    grid.set_cell_text(number, 1, text);
+}
+
+void show_segment_result(ResultsGrid& grid, const SegmentResult& result) {
+    const int32_t row = result.number;
+    grid.set_cell_text(row, 2, outcome_text(result));
+    switch (result.outcome) {
+        case SegmentOutcome::copied:
+            grid.set_cell_text_color(row, 2, row, 2, copied_colour);
+            grid.set_cell_bold(row, 2, true);
+            break;
+        case SegmentOutcome::failed:
+            grid.set_cell_text_color(row, 2, row, 2, failed_colour);
+            break;
+        case SegmentOutcome::blank:
+            grid.set_cell_text_color(row, 2, row, 2, blank_colour);
+            break;
+        case SegmentOutcome::original:
+        case SegmentOutcome::not_checked:
+            break;
+    }
+    if (!result.reason.empty()) grid.set_cell_tooltip(row, 2, to_qstring(result.reason));
+    grid.set_cell_text(row, 3, result.link);
+    grid.set_cell_text_color(row, 3, row, 3, link_colour);
+}
+
+QString checking_line(int32_t segment, int32_t segments) {
+    return QStringLiteral("正在检测 第 %1 / %2 段").arg(segment).arg(segments);
+}
+
+QString summary_line(const CheckSummary& s) {
+    if (!s.error.empty()) return QStringLiteral("检测出错，已停止");
+    if (s.verification_asked) return QStringLiteral("搜索服务要求验证，已停止：请稍后重试");
+    if (s.stopped) {
+        return QStringLiteral("检测已停止：已检测 %1 / %2 段，未检测 %3 段")
+            .arg(s.checked)
+            .arg(s.searchable)
+            .arg(s.not_checked);
+    }
+    // "完成" only when every segment could be searched.
+    QString line = (s.failed > 0 ? QStringLiteral("检测结束：%1 段，原创 %2 段")
+                                 : QStringLiteral("检测完成：%1 段，原创 %2 段"))
+                       .arg(s.segments)
+                       .arg(s.original);
+    if (s.failed > 0) line += QStringLiteral("，失败 %1 段").arg(s.failed);
+    if (s.blank > 0) line += QStringLiteral("，空白 %1 段").arg(s.blank);
+    return line;
+}
+
+}  // namespace quenvar
