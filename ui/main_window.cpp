@@ -20,6 +20,7 @@
 #include "ui/result_rows.h"
 #include "ui/results_grid.h"
 #include "ui/sample_article.h"
+#include "ui/window_layout.h"
 #include "ui/window_link.h"
 
 namespace quenvar {
@@ -71,10 +72,10 @@ void make_result_label(QLabel* label) {
 MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("窗口"));
     setWindowTitle(QString::fromUtf8(caption));
-    setFixedSize(900, 600);
+    resize(designed_size);
     setFont(window_font(12));
     // Shared by the edit boxes and the grid; made the window's child only after
     // them, so it goes after them.
@@ -152,10 +153,13 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     按钮_停止检测->setEnabled(false);
     按钮_停止检测->setToolTip(QStringLiteral("停止检测 (Esc)"));
 
+    arrange_from_now_on();
     // The frame is the window manager's and unknown until shown; centring the
     // client area is within a few pixels.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
+    const QRect available = screen()->availableGeometry();
+    setMinimumSize(starting_size(available));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, starting_size(available), available));
 
     options_ = std::move(options);
     if (!options_.open_url)
@@ -229,6 +233,28 @@ void MainWindow::set_label_caption(Label label, const Text& caption_text) {
 
 void MainWindow::set_start_enabled(bool enabled) {
     按钮_检测->setEnabled(enabled);
+}
+
+void MainWindow::arrange_from_now_on() {
+    using Anchor = WindowLayout::Anchor;
+    layout_.add(编辑框_待检测原创度内容, Anchor::article);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             编辑框_飘红检测数, 标签3, 编辑框_段落数, 标签4, 按钮_清空文本, 按钮_复制进来,
+             按钮_检测, 按钮_拷贝出去, 标签6, 编辑框_文章字数, 标签5, 标签_原创值, 标签_原创度}) {
+        layout_.add(control, Anchor::below_article);
+    }
+    layout_.add(高级表格_原创度, Anchor::grid);
+    layout_.add(标签_进度, Anchor::bottom);
+    layout_.add(进度条_检测, Anchor::bottom_right);
+    layout_.add(按钮_停止检测, Anchor::bottom_right);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layout_.arrange(size());
+    // The segments' column takes the extra width.
+    const int wider = std::max(0, width() - designed_size.width());
+    高级表格_原创度->set_column_width(1, segment_column_width + wider);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,7 +6,7 @@
 namespace quenvar {
 
 void prepare_results_grid(ResultsGrid& grid) {
-    const int32_t widths[] = {30, 450, 60, 324};
+    const int32_t widths[] = {30, segment_column_width, 60, 324};
     for (int32_t column = 0; column < 4; ++column) grid.set_column_width(column, widths[column]);
     const char* const headers[] = {"编号", "分段文本", "飘红数量", "实时搜索链接"};
     for (int32_t column = 0; column < 4; ++column)

@@ -61,16 +61,15 @@ void type(QWidget* widget, const QString& text) {
 
 using WindowTest = testing::WindowTest;
 
-TEST_F(WindowTest, IsAFixedCentredWindowWithoutAMaximiseButton) {
+TEST_F(WindowTest, StartsCentredAtItsDesignedSizeAndCanBeMaximised) {
     EXPECT_EQ(window->objectName(), utf8("窗口"));
     EXPECT_EQ(window->size(), QSize(900, 600));
     EXPECT_EQ(window->minimumSize(), QSize(900, 600));
-    EXPECT_EQ(window->maximumSize(), QSize(900, 600));
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     const QString prefix = utf8("QuenvarSEO原创度检测工具 ");
     EXPECT_TRUE(window->windowTitle().startsWith(prefix));
     EXPECT_GT(window->windowTitle().size(), prefix.size());  // an author notice follows

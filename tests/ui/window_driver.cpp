@@ -5,6 +5,7 @@
 //   --start              press 开始检测 as soon as the window is up
 //   --close-on-input     close the window as soon as a line (or the end) arrives on standard input
 //   --report             print "check finished" once a started check has ended
+//   --print-geometry     print the shown window's geometry "X Y WIDTH HEIGHT" and close it
 #include <unistd.h>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -41,7 +42,7 @@ std::unique_ptr<HttpTestServer> fake_search_service() {
 
 int main(int argc, char** argv) {
     quenvar::WindowOptions options;
-    bool start = false, close_on_input = false, report = false;
+    bool start = false, close_on_input = false, report = false, print_geometry = false;
     std::unique_ptr<HttpTestServer> fake;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--search-host") == 0 && i + 1 < argc) {
@@ -55,11 +56,20 @@ int main(int argc, char** argv) {
             close_on_input = true;
         } else if (std::strcmp(argv[i], "--report") == 0) {
             report = true;
+        } else if (std::strcmp(argv[i], "--print-geometry") == 0) {
+            print_geometry = true;
         }
     }
     options.open_url = [](const QUrl&) {};
     const int status =
         quenvar::program_start(argc, argv, options, [&](quenvar::MainWindow& window) {
+            if (print_geometry) {
+                const QRect g = window.geometry();
+                std::printf("%d %d %d %d", g.x(), g.y(), g.width(), g.height());
+                std::fflush(stdout);
+                window.close();
+                return;
+            }
             if (close_on_input) {
                 auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);
                 QObject::connect(input, &QSocketNotifier::activated, &window, [&window, input] {

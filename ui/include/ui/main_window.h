@@ -8,6 +8,7 @@
 
 #include "check/check_run.h"
 #include "text/text.h"
+#include "ui/window_layout.h"
 
 class QLabel;
 class QProgressBar;
@@ -43,7 +44,9 @@ struct WindowOptions {
     std::function<void(const QUrl&)> open_url;
 };
 
-// Fixed 900 x 600, centred on the screen, with every control at its place.
+// 900 x 600 (or the screen's available area, if smaller), centred on the
+// screen, with every control at its place; resizable and maximisable, the
+// article box and the grid taking the room.
 // The controls are reached on the window's thread only.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -91,9 +94,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Records where each control follows the window's size.
+    void arrange_from_now_on();
+
     WindowOptions options_;
+    WindowLayout layout_;
     std::shared_ptr<WindowLink> link_;
     CheckRunner* runner_;  // a child: goes with the window
 };

@@ -18,6 +18,9 @@ inline constexpr Rgb copied_colour{255, 0, 0};  // bold
 inline constexpr Rgb failed_colour{255, 0, 0};
 inline constexpr Rgb blank_colour{128, 128, 128};
 
+// Column 1, the segments' text, at the window's designed size.
+inline constexpr int32_t segment_column_width = 450;
+
 // Gives the grid its column widths and header texts.
 void prepare_results_grid(ResultsGrid& grid);
 
