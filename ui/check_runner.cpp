@@ -9,7 +9,6 @@
 
 #include "ui/integer_box.h"
 #include "ui/main_window.h"
-#include "ui/message.h"
 #include "ui/qt_text.h"
 #include "ui/result_rows.h"
 #include "ui/results_grid.h"
@@ -205,13 +204,12 @@ void CheckRunner::draw_end(const CheckSummary& summary) {
 }
 
 // The run has ended without a look; the start button comes back once the
-// user has closed the box.
+// user has closed the box, which is modal to the window.
 void CheckRunner::ask_for_article() {
     if (worker_.joinable()) worker_.join();
     running_ = false;
     window_.按钮_停止检测->setEnabled(false);
-    QMessageBox* box = open_message_box(utf8_to_txt("请拷贝待检测文章"), utf8_to_txt("提示"),
-                                        std::make_shared<Latch>());
+    QMessageBox* box = window_.tell(QStringLiteral("请拷贝待检测文章"));
     connect(box, &QDialog::finished, this, [this] {
         window_.set_start_enabled(true);
         emit finished();

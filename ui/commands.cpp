@@ -37,7 +37,11 @@ void open_search_link(MainWindow& window, QPoint) {
     const int32_t row = grid.current_row();
     const int32_t column = grid.current_column();
     if (row < 1 || column != 3) return;
-    open_in_browser(grid.cell_text(row, column), window.options().open_url);
+    const QString trouble = open_in_browser(grid.cell_text(row, column), window.options().open_url);
+    if (!trouble.isEmpty()) {
+        window.tell(trouble);
+        return;
+    }
     grid.set_cell_text_color(row, column, row, column, opened_link_colour);
 }
 
@@ -50,7 +54,7 @@ bool write_clipboard_text(const QString& text) {
     return true;
 }
 
-void open_in_browser(const Text& link, const std::function<void(const QUrl&)>& open) {
+QString open_in_browser(const Text& link, const std::function<bool(const QUrl&)>& open) {
     const std::string_view l = link.view();
     const auto has_scheme = [&](std::string_view scheme) {
         if (l.size() <= scheme.size()) return false;
@@ -60,11 +64,15 @@ void open_in_browser(const Text& link, const std::function<void(const QUrl&)>& o
         }
         return true;
     };
-    if (!has_scheme("http://") && !has_scheme("https://")) return;
+    const QString not_a_link = QStringLiteral("这个单元格不是网页链接，没有打开。");
+    if (!has_scheme("http://") && !has_scheme("https://")) return not_a_link;
     const std::string target = encode_search_link(link);
     const QUrl url = QUrl::fromEncoded(
         QByteArray(target.data(), static_cast<qsizetype>(target.size())), QUrl::TolerantMode);
-    if (url.isValid() && open) open(url);
+    if (!url.isValid()) return not_a_link;
+    if (!open || !open(url))
+        return QStringLiteral("无法打开链接：系统没有可用的浏览器，或浏览器没有启动。");
+    return QString();
 }
 
 }  // namespace quenvar

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -151,7 +153,6 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     按钮_停止检测 =
         place(new QPushButton(QStringLiteral("停止检测"), this), "按钮_停止检测", 816, 560, 80, 32);
     按钮_停止检测->setEnabled(false);
-    按钮_停止检测->setToolTip(QStringLiteral("停止检测 (Esc)"));
 
     arrange_from_now_on();
     // The frame is the window manager's and unknown until shown; centring the
@@ -163,7 +164,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
 
     options_ = std::move(options);
     if (!options_.open_url)
-        options_.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        options_.open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     QObject::connect(按钮_清空文本, &QPushButton::clicked, this, [this] { clear_article(*this); });
     QObject::connect(按钮_复制进来, &QPushButton::clicked, this, [this] { paste_article(*this); });
     QObject::connect(按钮_检测, &QPushButton::clicked, this, [this] { start_check(*this); });
@@ -176,6 +177,51 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     QObject::connect(按钮_停止检测, &QPushButton::clicked, runner_, &CheckRunner::stop);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     QObject::connect(escape, &QShortcut::activated, runner_, &CheckRunner::stop);
+    use_the_keyboard();
+}
+
+void MainWindow::use_the_keyboard() {
+    // Tab moves on; a tab character can still be pasted.
+    编辑框_待检测原创度内容->setTabChangesFocus(true);
+    编辑框_待检测原创度内容->setFocus();
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* start = new QShortcut(keys, this);
+        QObject::connect(start, &QShortcut::activated, this, [this] {
+            if (按钮_检测->isEnabled()) start_check(*this);
+        });
+    }
+    const std::pair<QPushButton*, const char*> tips[] = {
+        {按钮_清空文本, "清空文章"},          {按钮_复制进来, "用剪贴板里的文字替换文章"},
+        {按钮_检测, "开始检测 (Ctrl+Enter)"}, {按钮_拷贝出去, "把文章复制到剪贴板"},
+        {按钮_停止检测, "停止检测 (Esc)"},
+    };
+    for (const auto& [button, tip] : tips) {
+        button->setToolTip(QString::fromUtf8(tip));
+        button->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QMessageBox* MainWindow::tell(const QString& text) {
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("提示"), text, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 MainWindow::~MainWindow() {

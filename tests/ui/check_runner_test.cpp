@@ -124,6 +124,8 @@ TEST_F(CheckRunnerTest, AnEmptyArticleAsksForOneAndChangesNothingElse) {
     }));
     EXPECT_EQ(box->text(), utf8("请拷贝待检测文章"));
     EXPECT_EQ(box->windowTitle(), utf8("提示"));
+    EXPECT_EQ(box->parentWidget(), window.get());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_FALSE(window->按钮_检测->isEnabled());  // until the box is closed
     EXPECT_FALSE(window->按钮_停止检测->isEnabled());
     EXPECT_EQ(window->标签_原创值->text(), QString());

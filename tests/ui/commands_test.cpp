@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -182,15 +183,60 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
               "http://www.baidu.com/s?wd=%D2%BB%D0%D0&rn=20&lm=0");
     EXPECT_EQ(grid.cell_text_color(1, 3), opened_link_colour);
 
-    // An edited cell that is no web link is not handed to the system's opener.
+    // An edited cell that is no web link is not handed to the system's
+    // opener, and a link that the system cannot open stays green: a message,
+    // modal to the window, says why.
+    const auto message_says = [&](const char* words) {
+        auto* box = window->findChild<QMessageBox*>();
+        if (box == nullptr) return false;
+        const bool right = box->text().contains(utf8(words)) &&
+                           box->windowModality() == Qt::WindowModal && box->isVisible();
+        delete box;
+        return right;
+    };
     for (const char* edited : {"file:///bin/sh", "/usr/bin/xterm", "javascript:alert(1)", ""}) {
         grid.set_cell_text(2, 3, Text(edited));
         grid.set_cell_text_color(2, 3, 2, 3, link_colour);
         testing::click(grid, {Spot::cell, 1, 1});
         testing::click(grid, {Spot::cell, 2, 3});
         EXPECT_EQ(opened.size(), 2u) << edited;
-        EXPECT_EQ(grid.cell_text_color(2, 3), opened_link_colour) << edited;
+        EXPECT_EQ(grid.cell_text_color(2, 3), link_colour) << edited;
+        EXPECT_TRUE(message_says("不是网页链接")) << edited;
     }
+    browser_opens = false;
+    grid.set_cell_text(2, 3, links[0]);
+    testing::click(grid, {Spot::cell, 1, 1});
+    testing::click(grid, {Spot::cell, 2, 3});
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(grid.cell_text_color(2, 3), link_colour);
+    EXPECT_TRUE(message_says("无法打开链接"));
+}
+
+TEST_F(CommandTest, TheKeyboardReachesEveryCommand) {
+    HttpTestServer server([](const HttpTestRequest&) {
+        return HttpTestReply(http_response(200, testing::page_with("x", 0)));
+    });
+    open_window(server.host());
+    QPlainTextEdit& article = article_box(*window);
+    EXPECT_EQ(QApplication::focusWidget(), &article);  // focus starts in the article
+    QTest::keyClick(&article, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &article);  // Tab leaves it
+    EXPECT_FALSE(article.toPlainText().contains(QLatin1Char('\t')));
+
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(window->按钮_检测->isEnabled());  // Ctrl+Enter started a check
+    ASSERT_TRUE(wait_until([&] { return window->按钮_检测->isEnabled(); }));
+    EXPECT_GT(server.request_count(), 0u);
+
+    window->按钮_清空文本->setFocus();
+    QTest::keyClick(window->按钮_清空文本, Qt::Key_Return);  // Enter presses a focused button
+    EXPECT_EQ(article.toPlainText(), QString());
+
+    for (QPushButton* button : {window->按钮_清空文本, window->按钮_复制进来, window->按钮_检测,
+                                window->按钮_拷贝出去, window->按钮_停止检测})
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+    EXPECT_TRUE(window->按钮_检测->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+    EXPECT_TRUE(window->按钮_停止检测->toolTip().contains(QStringLiteral("Esc")));
 }
 
 }  // namespace

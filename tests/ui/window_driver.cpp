@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             print_geometry = true;
         }
     }
-    options.open_url = [](const QUrl&) {};
+    options.open_url = [](const QUrl&) { return true; };
     const int status =
         quenvar::program_start(argc, argv, options, [&](quenvar::MainWindow& window) {
             if (print_geometry) {

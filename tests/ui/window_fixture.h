@@ -84,7 +84,10 @@ protected:
     void open_window(const std::string& search_host = "127.0.0.1:9") {
         WindowOptions options;
         options.check.search_host = search_host;
-        options.open_url = [this](const QUrl& url) { opened.push_back(url); };
+        options.open_url = [this](const QUrl& url) {
+            opened.push_back(url);
+            return browser_opens;
+        };
         window = std::make_unique<MainWindow>(options);
         window->show();
         window->activateWindow();
@@ -95,6 +98,7 @@ protected:
 
     std::unique_ptr<MainWindow> window;
     std::vector<QUrl> opened;
+    bool browser_opens = true;
 };
 
 }  // namespace quenvar::testing

@@ -24,7 +24,8 @@ void copy_article(MainWindow& window);
 // start a second check, and runs one check on a worker thread.
 void start_check(MainWindow& window);
 // A click in the results grid: opens the search link in the current cell when
-// that is in column 3 of a data row, and turns that cell purple. The click's
+// that is in column 3 of a data row, and turns that cell purple; a link that
+// cannot be opened stays as it was and a message says why. The click's
 // position is not used.
 void open_search_link(MainWindow& window, QPoint position);
 
@@ -33,7 +34,8 @@ QString read_clipboard_text();
 bool write_clipboard_text(const QString& text);
 // Hands an http or https link to `open` as the URL the check requested (the
 // whole segment percent-encoded, "#" and "&" included); anything else, such as
-// an edited cell holding a path or a file: URL, is not opened.
-void open_in_browser(const Text& link, const std::function<void(const QUrl&)>& open);
+// an edited cell holding a path or a file: URL, is not opened. Returns why the
+// link was not opened, in the user's words; empty when it was.
+QString open_in_browser(const Text& link, const std::function<bool(const QUrl&)>& open);
 
 }  // namespace quenvar

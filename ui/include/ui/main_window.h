@@ -11,6 +11,7 @@
 #include "ui/window_layout.h"
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,8 +41,9 @@ enum class Label {
 struct WindowOptions {
     // Where checks search; the installed program always uses the real service.
     CheckOptions check;
-    // Opens a search link; the system's default browser unless a test says otherwise.
-    std::function<void(const QUrl&)> open_url;
+    // Opens a search link and says whether it could; the system's default
+    // browser unless a test says otherwise.
+    std::function<bool(const QUrl&)> open_url;
 };
 
 // 900 x 600 (or the screen's available area, if smaller), centred on the
@@ -87,6 +89,10 @@ public:
     QProgressBar* 进度条_检测;
     QPushButton* 按钮_停止检测;  // enabled while a check runs; Esc does the same
 
+    // A message titled 提示, modal to this window, that does not wait for the
+    // user to close it.
+    QMessageBox* tell(const QString& text);
+
 signals:
     // The user closed the window; the program ends then, even while a
     // message box is still open.
@@ -94,11 +100,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a focused button presses it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Records where each control follows the window's size.
     void arrange_from_now_on();
+    // Focus, Tab, shortcuts, Enter on buttons and the buttons' tooltips.
+    void use_the_keyboard();
 
     WindowOptions options_;
     WindowLayout layout_;
