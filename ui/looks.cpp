@@ -7,6 +7,10 @@
 
 namespace quenvar {
 
+QIcon program_icon() {
+    return QIcon(QStringLiteral(":/icons/quenvarseo.svg"));
+}
+
 QFont window_font(int pixel_size, bool bold) {
     QFont font;
     font.setFamilies({QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),

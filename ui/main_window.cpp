@@ -77,6 +77,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("窗口"));
     setWindowTitle(QString::fromUtf8(caption));
+    setWindowIcon(program_icon());
     resize(designed_size);
     setFont(window_font(12));
     // Shared by the edit boxes and the grid; made the window's child only after

@@ -16,6 +16,9 @@ void prepare_results_grid(ResultsGrid& grid) {
 void add_segment_row(ResultsGrid& grid, int32_t number, const Text& text) {
     grid.add_row(num_to_txt(number), number);
     grid.set_cell_text(number, 1, text);
+    // The whole segment, also where the cell shows only its first line.
+    grid.set_cell_tooltip(number, 1,
+                          to_qstring(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void show_segment_result(ResultsGrid& grid, const SegmentResult& result) {

@@ -203,10 +203,12 @@ void ResultsGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ResultsGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The press before it has made the cell current where the rules allow.
+    // The press before it has made the cell current where the rules allow. A
+    // link is opened by the click and not edited by a double-click; F2 or
+    // typing still edits it.
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(position_of(event));
-    if (index.isValid() && index == currentIndex()) edit(index);
+    if (index.isValid() && index == currentIndex() && index.column() != 3) edit(index);
 }
 
 bool ResultsGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -212,6 +212,29 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
     EXPECT_TRUE(message_says("无法打开链接"));
 }
 
+TEST_F(CommandTest, ADoubleClickOnALinkOpensItOnceAndEditsNothing) {
+    open_window();
+    ResultsGrid& grid = *window->高级表格_原创度;
+    const Text segment = utf8_to_txt("\r\n第二行的文字");
+    add_segment_row(grid, 1, segment);
+    grid.set_cell_text(1, 3, Text("http://www.baidu.com/s?wd=x&rn=20&lm=0"));
+    EXPECT_EQ(grid.item(0, 1)->toolTip(), utf8("\n第二行的文字"));  // the whole segment
+    // A double-click's first click opens the link; what follows edits nothing.
+    testing::click(grid, {Spot::cell, 1, 3});
+    const auto [viewport, point] = testing::locate(grid, {Spot::cell, 1, 3});
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    EXPECT_EQ(opened.size(), 1u);
+    const auto editing = [&] {
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        return editor != nullptr && editor->isVisible();
+    };
+    EXPECT_FALSE(editing());
+    testing::click(grid, {Spot::cell, 1, 2});
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       testing::locate(grid, {Spot::cell, 1, 2}).second);
+    EXPECT_TRUE(editing());  // other cells stay editable
+}
+
 TEST_F(CommandTest, TheKeyboardReachesEveryCommand) {
     HttpTestServer server([](const HttpTestRequest&) {
         return HttpTestReply(http_response(200, testing::page_with("x", 0)));

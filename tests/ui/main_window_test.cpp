@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -76,6 +77,14 @@ TEST_F(WindowTest, StartsCentredAtItsDesignedSizeAndCanBeMaximised) {
     const QPoint offset =
         window->frameGeometry().center() - window->screen()->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
+}
+
+TEST_F(WindowTest, ShowsItsIconAndQtsOwnTextsInChinese) {
+    EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
+    std::unique_ptr<QMenu> menu(window->编辑框_待检测原创度内容->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text();
+    EXPECT_TRUE(texts.join(' ').contains(utf8("粘贴"))) << texts.join(' ').toStdString();
 }
 
 TEST_F(WindowTest, EveryControlStandsAtItsPlaceWithItsInitialText) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ui/ui.h"
+
 int main(int argc, char** argv) {
     // A 1920 x 1080 screen: the offscreen one is smaller than the window.
     QTemporaryDir dir;
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     }
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    quenvar::use_chinese_qt_texts(app);
     return RUN_ALL_TESTS();
 }

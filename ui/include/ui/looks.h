@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QProxyStyle>
 #include <cstdint>
 
@@ -25,6 +26,9 @@ inline Rgb to_rgb(const QColor& c) {
     return Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
                static_cast<uint8_t>(c.blue())};
 }
+
+// The program's icon, also shown on its window.
+QIcon program_icon();
 
 // The window's face at a pixel height. Where 微软雅黑 is not installed an
 // installed CJK face stands in, so Chinese never shows as boxes.

@@ -3,10 +3,16 @@
 
 #include <functional>
 
+class QCoreApplication;
+
 namespace quenvar {
 
 class MainWindow;
 struct WindowOptions;
+
+// Qt's own texts (context menus, standard buttons) in Chinese, where the
+// system has Qt's translations.
+void use_chinese_qt_texts(QCoreApplication& app);
 
 // Creates the main window, runs its message loop until the window is closed,
 // and returns 0 once a check still under way has stopped. The separator of the article cut is
