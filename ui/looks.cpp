@@ -4,8 +4,39 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
+#include <cmath>
 
 namespace quenvar {
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor readable_on(Rgb ink, const QColor& paper) {
+    const QColor towards = luminance(paper) < 0.2 ? Qt::white : Qt::black;
+    QColor shade = to_qcolor(ink);
+    for (int step = 1; step <= 10 && contrast(shade, paper) < 3.0; ++step) {
+        const double t = step / 10.0;
+        shade =
+            QColor::fromRgbF(static_cast<float>(ink.red / 255.0 * (1 - t) + towards.redF() * t),
+                             static_cast<float>(ink.green / 255.0 * (1 - t) + towards.greenF() * t),
+                             static_cast<float>(ink.blue / 255.0 * (1 - t) + towards.blueF() * t));
+    }
+    return shade;
+}
 
 QIcon program_icon() {
     return QIcon(QStringLiteral(":/icons/quenvarseo.svg"));

@@ -38,17 +38,8 @@ Control* place(Control* control, const char* name, int left, int top, int width,
     return control;
 }
 
-void set_colours(QWidget* widget, QPalette::ColorRole background, Rgb paper,
-                 QPalette::ColorRole foreground, Rgb ink) {
-    QPalette colours = widget->palette();
-    colours.setColor(background, to_qcolor(paper));
-    colours.setColor(foreground, to_qcolor(ink));
-    widget->setPalette(colours);
-}
-
-void make_edit_box(QLineEdit* box, QStyle* look, Rgb ink) {
+void make_edit_box(QLineEdit* box, QStyle* look) {
     box->setStyle(look);
-    set_colours(box, QPalette::Base, white, QPalette::Text, ink);
 }
 
 QLabel* make_label(QWidget* window, const char* text) {
@@ -65,8 +56,10 @@ void make_sunken(QLabel* label) {
 void make_result_label(QLabel* label) {
     make_sunken(label);
     label->setAlignment(Qt::AlignCenter);
+    // A box of the edit boxes' paper, whatever the palette.
     label->setAutoFillBackground(true);
-    set_colours(label, QPalette::Window, white, QPalette::WindowText, red);
+    label->setBackgroundRole(QPalette::Base);
+    label->setForegroundRole(QPalette::Text);
 }
 
 }  // namespace
@@ -86,7 +79,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
 
     编辑框_飘红检测数 = place(new IntegerBox(this), "编辑框_飘红检测数", 184, 188, 32, 32);
     编辑框_飘红检测数->setText(QStringLiteral("12"));
-    make_edit_box(编辑框_飘红检测数, look, black);
+    make_edit_box(编辑框_飘红检测数, look);
 
     编辑框_待检测原创度内容 =
         place(new QPlainTextEdit(this), "编辑框_待检测原创度内容", 8, 8, 888, 178);
@@ -94,15 +87,6 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     编辑框_待检测原创度内容->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     编辑框_待检测原创度内容->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     编辑框_待检测原创度内容->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        // The selection stays as visible as with the focus when the focus leaves.
-        QPalette colours = 编辑框_待检测原创度内容->palette();
-        colours.setColor(QPalette::Base, to_qcolor(white));
-        colours.setColor(QPalette::Text, to_qcolor(black));
-        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-            colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-        编辑框_待检测原创度内容->setPalette(colours);
-    }
     编辑框_待检测原创度内容->setPlainText(sample_article());
 
     标签3 = place(make_label(this, "每段落字数"), "标签3", 10, 188, 66, 32);
@@ -111,7 +95,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
 
     编辑框_段落数 = place(new IntegerBox(this), "编辑框_段落数", 80, 188, 24, 32);
     编辑框_段落数->setText(QStringLiteral("36"));
-    make_edit_box(编辑框_段落数, look, black);
+    make_edit_box(编辑框_段落数, look);
 
     标签4 = place(make_label(this, "飘红检测字数"), "标签4", 108, 188, 72, 32);
 
@@ -128,7 +112,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
 
     编辑框_文章字数 = place(new QLineEdit(this), "编辑框_文章字数", 560, 188, 40, 34);
     编辑框_文章字数->setReadOnly(true);
-    make_edit_box(编辑框_文章字数, look, red);
+    make_edit_box(编辑框_文章字数, look);
 
     标签5 = place(make_label(this, "原创度"), "标签5", 604, 188, 40, 32);
 
@@ -156,6 +140,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     按钮_停止检测->setEnabled(false);
 
     arrange_from_now_on();
+    follow_the_palette();
     // The frame is the window manager's and unknown until shown; centring the
     // client area is within a few pixels.
     const QRect available = screen()->availableGeometry();
@@ -294,6 +279,27 @@ void MainWindow::arrange_from_now_on() {
     layout_.add(标签_进度, Anchor::bottom);
     layout_.add(进度条_检测, Anchor::bottom_right);
     layout_.add(按钮_停止检测, Anchor::bottom_right);
+}
+
+void MainWindow::follow_the_palette() {
+    // Red ink on the boxes' paper, readable on whatever paper the palette gives.
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{编辑框_文章字数, 标签_原创值, 标签_原创度}) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Text, readable_on(red, colours.color(QPalette::Base)));
+        box->setPalette(colours);
+    }
+    // The selection stays as visible as with the focus when the focus leaves.
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    编辑框_待检测原创度内容->setPalette(colours);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        follow_the_palette();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

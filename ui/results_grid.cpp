@@ -13,7 +13,6 @@ namespace {
 
 QTableWidgetItem* new_cell(const Text& text, bool heading, const QColor& heading_background) {
     auto* item = new QTableWidgetItem(to_qstring(text));
-    item->setForeground(to_qcolor(black));
     if (heading) {
         // Row numbers are fixed cells: shown like the header, never current,
         // skipped by the arrow keys.
@@ -27,6 +26,9 @@ QTableWidgetItem* new_cell(const Text& text, bool heading, const QColor& heading
     return item;
 }
 
+// The colour a cell was given, apart from the shade it is drawn in.
+constexpr int chosen_colour_role = Qt::UserRole + 1;
+
 QPoint position_of(const QMouseEvent* event) {
     return event->position().toPoint();
 }
@@ -34,15 +36,8 @@ QPoint position_of(const QMouseEvent* event) {
 }  // namespace
 
 ResultsGrid::ResultsGrid(QWidget* parent) : QTableWidget(0, column_count, parent) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, to_qcolor(white));
-    colours.setColor(QPalette::Text, to_qcolor(black));
-    setPalette(colours);
-
     for (int column = 0; column < column_count; ++column) {
-        auto* header = new QTableWidgetItem();
-        header->setForeground(to_qcolor(black));
-        setHorizontalHeaderItem(column, header);
+        setHorizontalHeaderItem(column, new QTableWidgetItem());
     }
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(false);
@@ -122,10 +117,13 @@ void ResultsGrid::set_cell_text_color(int32_t row1, int32_t column1, int32_t row
     if (row2 < row1 || column2 < column1 || !is_cell(row1, column1)) return;
     row2 = std::min(row2, row_count() - 1);
     column2 = std::min(column2, column_count - 1);
-    const QColor foreground = to_qcolor(colour);
-    for (int32_t row = row1; row <= row2; ++row)
-        for (int32_t column = column1; column <= column2; ++column)
+    const QColor foreground = readable_on(colour, palette().color(QPalette::Base));
+    for (int32_t row = row1; row <= row2; ++row) {
+        for (int32_t column = column1; column <= column2; ++column) {
+            cell(row, column)->setData(chosen_colour_role, to_qcolor(colour));
             cell(row, column)->setForeground(foreground);
+        }
+    }
 }
 
 void ResultsGrid::set_cell_bold(int32_t row, int32_t column, bool bold) {
@@ -147,7 +145,8 @@ bool ResultsGrid::cell_bold(int32_t row, int32_t column) const {
 
 Rgb ResultsGrid::cell_text_color(int32_t row, int32_t column) const {
     const QTableWidgetItem* item = cell(row, column);
-    return item ? to_rgb(item->foreground().color()) : black;
+    const QVariant chosen = item ? item->data(chosen_colour_role) : QVariant();
+    return chosen.isValid() ? to_rgb(chosen.value<QColor>()) : black;
 }
 
 int32_t ResultsGrid::current_row() const {
@@ -209,6 +208,20 @@ void ResultsGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(position_of(event));
     if (index.isValid() && index == currentIndex() && index.column() != 3) edit(index);
+}
+
+void ResultsGrid::changeEvent(QEvent* event) {
+    QTableWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    const QColor paper = palette().color(QPalette::Base);
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < column_count; ++column) {
+            QTableWidgetItem* cell = item(row, column);
+            const QVariant chosen = cell ? cell->data(chosen_colour_role) : QVariant();
+            if (chosen.isValid())
+                cell->setForeground(readable_on(to_rgb(chosen.value<QColor>()), paper));
+        }
+    }
 }
 
 bool ResultsGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/integer_box.h"
+#include "ui/looks.h"
 #include "ui/results_grid.h"
 
 namespace quenvar {
@@ -156,16 +158,19 @@ TEST_F(WindowTest, ColoursAndFramesOfTheBoxesAndLabels) {
         {"编辑框_段落数", QPalette::Base, white, QPalette::Text, black},
         {"编辑框_待检测原创度内容", QPalette::Base, white, QPalette::Text, black},
         {"编辑框_文章字数", QPalette::Base, white, QPalette::Text, red},
-        {"标签_原创值", QPalette::Window, white, QPalette::WindowText, red},
-        {"标签_原创度", QPalette::Window, white, QPalette::WindowText, red},
+        {"标签_原创值", QPalette::Base, white, QPalette::Text, red},
+        {"标签_原创度", QPalette::Base, white, QPalette::Text, red},
     };
     for (const Look& l : looks) {
         QWidget* widget = find<QWidget>(l.name);
         EXPECT_EQ(widget->palette().color(l.paper_role), l.paper) << l.name;
         EXPECT_EQ(widget->palette().color(l.ink_role), l.ink) << l.name;
     }
-    EXPECT_TRUE(window->标签_原创值->autoFillBackground());
-    EXPECT_TRUE(window->标签_原创度->autoFillBackground());
+    for (QLabel* label : {window->标签_原创值, window->标签_原创度}) {
+        EXPECT_TRUE(label->autoFillBackground());
+        EXPECT_EQ(label->backgroundRole(), QPalette::Base);
+        EXPECT_EQ(label->foregroundRole(), QPalette::Text);
+    }
 
     struct Frame {
         const char* name;
@@ -181,6 +186,53 @@ TEST_F(WindowTest, ColoursAndFramesOfTheBoxesAndLabels) {
             EXPECT_EQ(label->lineWidth(), 1) << f.name;
         }
     }
+}
+
+TEST_F(WindowTest, EveryTextStaysReadableOnADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+             {QPalette::Window, QColor(32, 33, 36)},
+             {QPalette::WindowText, QColor(232, 234, 237)},
+             {QPalette::Base, QColor(43, 43, 43)},
+             {QPalette::Text, QColor(232, 234, 237)},
+             {QPalette::Button, QColor(48, 49, 52)},
+             {QPalette::ButtonText, QColor(232, 234, 237)}}) {
+        dark.setColor(role, colour);
+    }
+    ResultsGrid& grid = *window->高级表格_原创度;
+    const Rgb inks[] = {{0, 128, 0}, {128, 0, 128}, {255, 0, 0}, {128, 128, 128}};
+    for (int32_t row = 1; row <= 4; ++row) {
+        grid.add_row(num_to_txt(row), row);
+        grid.set_cell_text_color(row, 3, row, 3, inks[row - 1]);
+    }
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const auto readable = [](const QColor& ink, const QColor& paper) {
+        return contrast(ink, paper) >= 3.0;
+    };
+    const QColor grid_paper = grid.palette().color(QPalette::Base);
+    EXPECT_EQ(grid_paper, QColor(43, 43, 43));
+    for (int32_t row = 1; row <= 4; ++row) {
+        EXPECT_TRUE(readable(grid.item(row - 1, 3)->foreground().color(), grid_paper)) << row;
+        EXPECT_EQ(grid.cell_text_color(row, 3), inks[row - 1]) << row;  // as given
+    }
+    const QPalette header = grid.horizontalHeader()->palette();
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->foreground().style(), Qt::NoBrush);  // the palette's
+    EXPECT_TRUE(readable(header.color(QPalette::ButtonText), header.color(QPalette::Button)));
+    for (QWidget* box : std::initializer_list<QWidget*>{
+             window->编辑框_文章字数, window->标签_原创值, window->标签_原创度,
+             window->编辑框_段落数, window->编辑框_待检测原创度内容}) {
+        const QPalette colours = box->palette();
+        EXPECT_EQ(colours.color(QPalette::Base), QColor(43, 43, 43))
+            << box->objectName().toStdString();
+        EXPECT_TRUE(readable(colours.color(QPalette::Text), colours.color(QPalette::Base)))
+            << box->objectName().toStdString();
+    }
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(window->编辑框_文章字数->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(grid.item(0, 3)->foreground().color(), QColor(0, 128, 0));
 }
 
 TEST_F(WindowTest, EditBoxesHaveASunkenBorder) {

@@ -27,6 +27,14 @@ inline Rgb to_rgb(const QColor& c) {
                static_cast<uint8_t>(c.blue())};
 }
 
+// The contrast of two colours, from 1 to 21, as WCAG measures it.
+double contrast(const QColor& a, const QColor& b);
+// `ink` where it reads well on `paper`, at a contrast of at least 3:1 (as on
+// the light palette, where the window's colours stay exactly as they are);
+// elsewhere the same hue, lightened on dark paper or darkened on light paper
+// until it does.
+QColor readable_on(Rgb ink, const QColor& paper);
+
 // The program's icon, also shown on its window.
 QIcon program_icon();
 

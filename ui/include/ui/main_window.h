@@ -103,12 +103,15 @@ protected:
     // Enter on a focused button presses it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Records where each control follows the window's size.
     void arrange_from_now_on();
     // Focus, Tab, shortcuts, Enter on buttons and the buttons' tooltips.
     void use_the_keyboard();
+    // The colours that the palette does not give by itself, made anew when it changes.
+    void follow_the_palette();
 
     WindowOptions options_;
     WindowLayout layout_;

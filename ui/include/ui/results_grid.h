@@ -37,7 +37,9 @@ public:
     void set_cell_text(int32_t row, int32_t column, int32_t value);
     // "" outside the grid.
     Text cell_text(int32_t row, int32_t column) const;
-    // Colours the rectangle's cells; row2 and column2 are cut to the grid.
+    // Colours the rectangle's cells; row2 and column2 are cut to the grid. The
+    // colour is drawn as it is on light paper and in a shade that stays
+    // readable on dark paper; cell_text_color gives the colour as given.
     // Ignored unless all are >= 0, row1 <= row2, column1 <= column2 and
     // (row1, column1) is a cell.
     void set_cell_text_color(int32_t row1, int32_t column1, int32_t row2, int32_t column2,
@@ -63,6 +65,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Coloured cells keep their colour readable on the new paper.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
