@@ -28,6 +28,10 @@ void copy_article(MainWindow& window) {
     write_clipboard_text(window.编辑框_待检测原创度内容->toPlainText());
 }
 
+void copy_results(MainWindow& window) {
+    write_clipboard_text(results_as_tsv(*window.高级表格_原创度));
+}
+
 void start_check(MainWindow& window) {
     window.runner().start();
 }

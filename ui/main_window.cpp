@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -177,6 +178,12 @@ void MainWindow::use_the_keyboard() {
             if (按钮_检测->isEnabled()) start_check(*this);
         });
     }
+    auto* copy = new QAction(QStringLiteral("复制结果"), 高级表格_原创度);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copy->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(copy, &QAction::triggered, this, [this] { copy_results(*this); });
+    高级表格_原创度->addAction(copy);
+    高级表格_原创度->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<QPushButton*, const char*> tips[] = {
         {按钮_清空文本, "清空文章"},          {按钮_复制进来, "用剪贴板里的文字替换文章"},
         {按钮_检测, "开始检测 (Ctrl+Enter)"}, {按钮_拷贝出去, "把文章复制到剪贴板"},

@@ -1,5 +1,7 @@
 #include "ui/result_rows.h"
 
+#include <QRegularExpression>
+
 #include "ui/qt_text.h"
 #include "ui/results_grid.h"
 
@@ -42,6 +44,21 @@ void show_segment_result(ResultsGrid& grid, const SegmentResult& result) {
     if (!result.reason.empty()) grid.set_cell_tooltip(row, 2, to_qstring(result.reason));
     grid.set_cell_text(row, 3, result.link);
     grid.set_cell_text_color(row, 3, row, 3, link_colour);
+}
+
+QString results_as_tsv(const ResultsGrid& grid) {
+    QString out;
+    for (int32_t row = 0; row < grid.row_count(); ++row) {
+        for (int32_t column = 0; column < ResultsGrid::column_count; ++column) {
+            QString cell = to_qstring(grid.cell_text(row, column));
+            if (cell.contains(QRegularExpression(QStringLiteral("[\t\r\n\"]"))))
+                cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                       QLatin1Char('"');
+            out += cell;
+            out += column + 1 < ResultsGrid::column_count ? QLatin1Char('\t') : QLatin1Char('\n');
+        }
+    }
+    return out;
 }
 
 QString checking_line(int32_t segment, int32_t segments) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
@@ -233,6 +234,25 @@ TEST_F(CommandTest, ADoubleClickOnALinkOpensItOnceAndEditsNothing) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {},
                        testing::locate(grid, {Spot::cell, 1, 2}).second);
     EXPECT_TRUE(editing());  // other cells stay editable
+}
+
+TEST_F(CommandTest, CopyResultsPutsEveryRowOnTheClipboard) {
+    open_window();
+    ResultsGrid& grid = *window->高级表格_原创度;
+    add_segment_row(grid, 1, utf8_to_txt("第一段"));
+    grid.set_cell_text(1, 2, Text("3"));
+    grid.set_cell_text(1, 3, Text("http://www.baidu.com/s?wd=a&rn=20&lm=0"));
+    add_segment_row(grid, 2, utf8_to_txt("有\t制表符和\r\n换行的\"段\""));
+    grid.set_cell_text(2, 2, utf8_to_txt("失败"));
+    clipboard().clear();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard().text(), utf8("编号\t分段文本\t飘红数量\t实时搜索链接\n"
+                                       "1\t第一段\t3\thttp://www.baidu.com/s?wd=a&rn=20&lm=0\n"
+                                       "2\t\"有\t制表符和\r\n换行的\"\"段\"\"\"\t失败\t\n"));
+    ASSERT_EQ(grid.actions().size(), 1);
+    EXPECT_EQ(grid.actions()[0]->text(), utf8("复制结果"));
+    EXPECT_EQ(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(grid.current_row(), -1);  // the grid keeps its one-cell selection
 }
 
 TEST_F(CommandTest, TheKeyboardReachesEveryCommand) {

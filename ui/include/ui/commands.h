@@ -20,6 +20,9 @@ void paste_article(MainWindow& window);
 // 拷贝出去: the clipboard's text becomes the article, even an empty one.
 void copy_article(MainWindow& window);
 // 清空文本 stops a check under way first.
+// 复制结果 (the grid's context menu, Ctrl+Shift+C): every row of the grid on
+// the clipboard as tab-separated text.
+void copy_results(MainWindow& window);
 // 开始检测: disables the button at once, so that a quick second click cannot
 // start a second check, and runs one check on a worker thread.
 void start_check(MainWindow& window);

@@ -30,6 +30,10 @@ void add_segment_row(ResultsGrid& grid, int32_t number, const Text& text);
 // reason in the tooltip), 未检测, or 空白 in grey; column 3: the search link in green.
 void show_segment_result(ResultsGrid& grid, const SegmentResult& result);
 
+// Every row of the grid, the header row first, as tab-separated lines that a
+// spreadsheet takes: a cell holding a tab, a line break or a quote is quoted.
+QString results_as_tsv(const ResultsGrid& grid);
+
 // "正在检测 第 k / N 段".
 QString checking_line(int32_t segment, int32_t segments);
 // How a run ended, for the line below the grid.
