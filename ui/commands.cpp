@@ -1,11 +1,14 @@
 #include "ui/commands.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "check/page_retrieval.h"
+#include "ui/article_files.h"
 #include "ui/check_runner.h"
 #include "ui/main_window.h"
 #include "ui/result_rows.h"
@@ -26,6 +29,22 @@ void paste_article(MainWindow& window) {
 
 void copy_article(MainWindow& window) {
     write_clipboard_text(window.编辑框_待检测原创度内容->toPlainText());
+}
+
+void choose_article_file(MainWindow& window) {
+    const QString path =
+        QFileDialog::getOpenFileName(&window, QStringLiteral("打开文件"), QString(),
+                                     QStringLiteral("文章 (*.txt *.md *.docx);;所有文件 (*)"));
+    if (!path.isEmpty()) open_article_file(window, path);
+}
+
+void open_article_file(MainWindow& window, const QString& path) {
+    const ArticleFile file = read_article_file(path);
+    if (!file.error.isEmpty()) {
+        window.tell(QFileInfo(path).fileName() + QStringLiteral("：") + file.error);
+        return;
+    }
+    window.编辑框_待检测原创度内容->setPlainText(file.text);
 }
 
 void copy_results(MainWindow& window) {

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -178,6 +181,20 @@ void MainWindow::use_the_keyboard() {
             if (按钮_检测->isEnabled()) start_check(*this);
         });
     }
+    auto* open = new QAction(QStringLiteral("打开文件… (Ctrl+O)"), this);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QObject::connect(open, &QAction::triggered, this, [this] { choose_article_file(*this); });
+    addAction(open);
+    编辑框_待检测原创度内容->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        编辑框_待检测原创度内容, &QWidget::customContextMenuRequested, this,
+        [this, open](QPoint at) {
+            std::unique_ptr<QMenu> menu(编辑框_待检测原创度内容->createStandardContextMenu(at));
+            menu->insertAction(menu->actions().value(0), open);
+            menu->insertSeparator(menu->actions().value(1));
+            menu->exec(编辑框_待检测原创度内容->mapToGlobal(at));
+        });
+    编辑框_待检测原创度内容->viewport()->installEventFilter(this);
     auto* copy = new QAction(QStringLiteral("复制结果"), 高级表格_原创度);
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WindowShortcut);
@@ -196,6 +213,17 @@ void MainWindow::use_the_keyboard() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A file dropped on the article is opened, not inserted as its address.
+    if (watched == 编辑框_待检测原创度内容->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+         event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop) open_article_file(*this, urls.first().toLocalFile());
+        return true;
+    }
     auto* button = qobject_cast<QPushButton*>(watched);
     if (button && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -20,6 +20,11 @@ void paste_article(MainWindow& window);
 // 拷贝出去: the clipboard's text becomes the article, even an empty one.
 void copy_article(MainWindow& window);
 // 清空文本 stops a check under way first.
+// 打开文件 (Ctrl+O, the article's context menu): asks for a file and opens it.
+void choose_article_file(MainWindow& window);
+// The file's text becomes the article; a file that cannot be read leaves the
+// article as it was, and a message says why. Dropping a file does the same.
+void open_article_file(MainWindow& window, const QString& path);
 // 复制结果 (the grid's context menu, Ctrl+Shift+C): every row of the grid on
 // the clipboard as tab-separated text.
 void copy_results(MainWindow& window);
