@@ -103,6 +103,8 @@ bool CheckRunner::start() {
     window_.set_label_caption(Label::originality_verdict, Text());
     window_.set_start_enabled(false);
     auto inputs = std::make_shared<WindowInputs>(window_, link_, settings_);
+    starting_ = CheckReport{};
+    starting_.when = QDateTime::currentDateTime();
     try {
         worker_ = std::jthread([this, inputs, listener = listener_,
                                 options = window_.options().check](std::stop_token stop) {
@@ -191,6 +193,12 @@ void CheckRunner::draw(const RunEvent& event) {
 }
 
 void CheckRunner::draw_end(const CheckSummary& summary) {
+    last_report_ = starting_;
+    last_report_->article_name = window_.article_name();
+    // The settings as the run left them, bounded.
+    last_report_->segment_length = txt_to_int(settings_->get(Setting::segment_length));
+    last_report_->probe_length = txt_to_int(settings_->get(Setting::probe_length));
+    last_report_->summary = summary;
     const ScoreCaptions captions = score_captions(summary);
     window_.set_label_caption(Label::originality_value, captions.percentage);
     window_.set_label_caption(Label::originality_verdict, captions.verdict);

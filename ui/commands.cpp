@@ -11,6 +11,7 @@
 #include "ui/article_files.h"
 #include "ui/check_runner.h"
 #include "ui/main_window.h"
+#include "ui/reports.h"
 #include "ui/result_rows.h"
 #include "ui/results_grid.h"
 
@@ -19,12 +20,14 @@ namespace quenvar {
 void clear_article(MainWindow& window) {
     window.runner().stop();  // a check must not go on for text that is gone
     window.编辑框_待检测原创度内容->setPlainText(QString());
+    window.set_article_name(QString());
 }
 
 // The article moves between the clipboard and its box as Unicode: only the
 // check converts it, when it reads it.
 void paste_article(MainWindow& window) {
     window.编辑框_待检测原创度内容->setPlainText(read_clipboard_text());
+    window.set_article_name(QString());
 }
 
 void copy_article(MainWindow& window) {
@@ -45,6 +48,21 @@ void open_article_file(MainWindow& window, const QString& path) {
         return;
     }
     window.编辑框_待检测原创度内容->setPlainText(file.text);
+    window.set_article_name(QFileInfo(path).completeBaseName());
+}
+
+void export_report(MainWindow& window) {
+    const std::optional<CheckReport>& report = window.runner().last_report();
+    if (!report) {
+        window.tell(QStringLiteral("还没有检测完的结果可以导出。"));
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(
+        &window, QStringLiteral("导出报告"), report->article_name + QStringLiteral(".html"),
+        QStringLiteral("网页 (*.html);;PDF (*.pdf);;CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    const QString trouble = write_report(*report, path);
+    if (!trouble.isEmpty()) window.tell(trouble);
 }
 
 void copy_results(MainWindow& window) {

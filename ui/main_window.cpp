@@ -195,6 +195,11 @@ void MainWindow::use_the_keyboard() {
             menu->exec(编辑框_待检测原创度内容->mapToGlobal(at));
         });
     编辑框_待检测原创度内容->viewport()->installEventFilter(this);
+    auto* save = new QAction(QStringLiteral("导出报告… (Ctrl+S)"), 高级表格_原创度);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(save, &QAction::triggered, this, [this] { export_report(*this); });
+    高级表格_原创度->addAction(save);
     auto* copy = new QAction(QStringLiteral("复制结果"), 高级表格_原创度);
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copy->setShortcutContext(Qt::WindowShortcut);
@@ -233,6 +238,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString MainWindow::article_name() const {
+    return article_name_.isEmpty() ? QStringLiteral("未命名文章") : article_name_;
 }
 
 QMessageBox* MainWindow::tell(const QString& text) {

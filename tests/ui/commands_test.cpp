@@ -249,8 +249,9 @@ TEST_F(CommandTest, CopyResultsPutsEveryRowOnTheClipboard) {
     EXPECT_EQ(clipboard().text(), utf8("编号\t分段文本\t飘红数量\t实时搜索链接\n"
                                        "1\t第一段\t3\thttp://www.baidu.com/s?wd=a&rn=20&lm=0\n"
                                        "2\t\"有\t制表符和\r\n换行的\"\"段\"\"\"\t失败\t\n"));
-    ASSERT_EQ(grid.actions().size(), 1);
-    EXPECT_EQ(grid.actions()[0]->text(), utf8("复制结果"));
+    QStringList menu;
+    for (const QAction* action : grid.actions()) menu << action->text();
+    EXPECT_TRUE(menu.contains(utf8("复制结果"))) << menu.join(' ').toStdString();
     EXPECT_EQ(grid.contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(grid.current_row(), -1);  // the grid keeps its one-cell selection
 }

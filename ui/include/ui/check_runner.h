@@ -7,11 +7,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "check/check_run.h"
+#include "ui/reports.h"
 
 namespace quenvar {
 
@@ -97,6 +99,8 @@ public:
     QueuedListener& listener() { return *listener_; }
     // Draws what is queued, as the timer does, but all of it at once.
     void draw_all();
+    // The last check that ended, as a report; none before the first.
+    const std::optional<CheckReport>& last_report() const { return last_report_; }
 
 signals:
     // A run's end has been drawn.
@@ -114,6 +118,8 @@ private:
     std::shared_ptr<QueuedListener> listener_;
     std::deque<RunEvent> backlog_;  // taken from the listener, not yet drawn
     QTimer timer_;
+    CheckReport starting_;  // the settings and time of the check under way
+    std::optional<CheckReport> last_report_;
     int32_t segments_ = 0;
     int32_t latest_started_ = 0;  // for the progress line, drawn once a batch
     bool running_ = false;

@@ -25,6 +25,9 @@ void choose_article_file(MainWindow& window);
 // The file's text becomes the article; a file that cannot be read leaves the
 // article as it was, and a message says why. Dropping a file does the same.
 void open_article_file(MainWindow& window, const QString& path);
+// 导出报告 (Ctrl+S, the grid's context menu): saves the last finished check
+// as HTML, PDF or CSV, by the file name's ending.
+void export_report(MainWindow& window);
 // 复制结果 (the grid's context menu, Ctrl+Shift+C): every row of the grid on
 // the clipboard as tab-separated text.
 void copy_results(MainWindow& window);

@@ -64,6 +64,10 @@ public:
     void set_label_caption(Label label, const Text& caption);
     void set_start_enabled(bool enabled);
 
+    // The name of the file the article came from, or 未命名文章.
+    QString article_name() const;
+    void set_article_name(const QString& name) { article_name_ = name; }
+
     // Runs the window's checks; closing the window stops the one under way.
     CheckRunner& runner() { return *runner_; }
 
@@ -115,6 +119,7 @@ private:
 
     WindowOptions options_;
     WindowLayout layout_;
+    QString article_name_;
     std::shared_ptr<WindowLink> link_;
     CheckRunner* runner_;  // a child: goes with the window
 };
