@@ -280,6 +280,13 @@ TEST_F(CommandTest, TheKeyboardReachesEveryCommand) {
                                 window->按钮_拷贝出去, window->按钮_停止检测})
         EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
     EXPECT_TRUE(window->按钮_检测->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+    // The file dialogs behind Ctrl+O and Ctrl+S are the system's; their actions are ours.
+    QStringList shortcuts;
+    for (const QAction* action : window->findChildren<QAction*>())
+        shortcuts << action->text() + QLatin1Char('=') + action->shortcut().toString();
+    for (const char* expected :
+         {"打开文件… (Ctrl+O)=Ctrl+O", "导出报告… (Ctrl+S)=Ctrl+S", "复制结果=Ctrl+Shift+C"})
+        EXPECT_TRUE(shortcuts.contains(utf8(expected))) << shortcuts.join(' ').toStdString();
     EXPECT_TRUE(window->按钮_停止检测->toolTip().contains(QStringLiteral("Esc")));
 }
 
