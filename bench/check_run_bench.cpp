@@ -10,36 +10,14 @@
 
 #include <memory>
 
-#include "bench/result_page.h"
+#include "bench/search_service.h"
 #include "check/check_run.h"
-#include "tests/support/http_test_server.h"
 
 namespace {
 
 using quenvar::Text;
-
-// `characters` characters of Chinese prose, three bytes each in UTF-8.
-std::string article_utf8(size_t characters) {
-    const std::string paragraph =
-        "原创内容是网站长期发展的基础，搜索引擎更愿意收录有独立观点的文章。"
-        "写作时先列出提纲，再用自己的语言组织材料，可以明显提高文章的原创度。"
-        "很多编辑会把一段话拆成短句，并补充案例和数据，让读者读得更明白。";
-    std::string out;
-    while (out.size() < characters * 3) out += paragraph;
-    out.resize(characters * 3);
-    return out;
-}
-
-// A fresh server for each benchmark run: it keeps a thread for every
-// connection until it goes, and a run makes thousands.
-std::unique_ptr<quenvar::testing::HttpTestServer> search_service(size_t page_bytes) {
-    auto reply = std::make_shared<const std::string>(quenvar::testing::http_response(
-        200, quenvar::bench::make_result_page(page_bytes, "写作时先列出提纲，再用自", 40)));
-    return std::make_unique<quenvar::testing::HttpTestServer>(
-        [reply](const quenvar::testing::HttpTestRequest&) {
-            return quenvar::testing::HttpTestReply(*reply);
-        });
-}
+using quenvar::bench::article_utf8;
+using quenvar::bench::search_service;
 
 class ArticleInputs : public quenvar::CheckInputs {
 public:

@@ -14,9 +14,8 @@
 #include <memory>
 #include <sstream>
 
-#include "bench/result_page.h"
+#include "bench/search_service.h"
 #include "cli/batch.h"
-#include "tests/support/http_test_server.h"
 #include "ui/check_runner.h"
 #include "ui/main_window.h"
 #include "ui/result_rows.h"
@@ -24,34 +23,15 @@
 
 namespace {
 
-using quenvar::testing::HttpTestServer;
-
-std::string article_utf8(size_t characters) {
-    const std::string paragraph =
-        "原创内容是网站长期发展的基础，搜索引擎更愿意收录有独立观点的文章。"
-        "写作时先列出提纲，再用自己的语言组织材料，可以明显提高文章的原创度。"
-        "很多编辑会把一段话拆成短句，并补充案例和数据，让读者读得更明白。";
-    std::string out;
-    while (out.size() < characters * 3) out += paragraph;
-    return out.substr(0, characters * 3);
-}
-
-// A loopback search service answering every query alike; one for each
-// benchmark run, since it keeps a thread for every connection until it goes.
-std::unique_ptr<HttpTestServer> search_service(int64_t page_size) {
-    auto reply = std::make_shared<std::string>(quenvar::testing::http_response(
-        200, quenvar::bench::make_result_page(static_cast<size_t>(page_size),
-                                              "写作时先列出提纲，再用自", 40)));
-    return std::make_unique<HttpTestServer>(
-        [reply](const quenvar::testing::HttpTestRequest&) { return *reply; });
-}
+using quenvar::bench::article_utf8;
+using quenvar::bench::search_service;
 
 // A check started by the window, timed until its end is drawn. The longest
 // gap between two ticks of a 10 ms timer beyond those 10 ms is the longest
 // the window could not answer the user.
 void BM_WindowCheck(benchmark::State& state) {
     const auto characters = static_cast<size_t>(state.range(0));
-    const auto service = search_service(state.range(1));
+    const auto service = search_service(static_cast<size_t>(state.range(1)));
     quenvar::WindowOptions options;
     options.check.search_host = service->host();
     quenvar::MainWindow window(options);
@@ -81,7 +61,7 @@ void BM_CommandLineCheck(benchmark::State& state) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "window-bench-article.txt").string();
     std::ofstream(path, std::ios::binary) << article_utf8(static_cast<size_t>(state.range(0)));
-    const auto service = search_service(state.range(1));
+    const auto service = search_service(static_cast<size_t>(state.range(1)));
     quenvar::cli::Options options;
     options.files = {path};
     options.check.search_host = service->host();

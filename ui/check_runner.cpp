@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <limits>
 #include <system_error>
 
 #include "ui/integer_box.h"
@@ -141,32 +142,30 @@ void CheckRunner::shutdown() {
 }
 
 void CheckRunner::draw_all() {
-    for (RunEvent& event : listener_->take()) backlog_.push_back(std::move(event));
-    while (!backlog_.empty()) {
-        const RunEvent event = std::move(backlog_.front());
-        backlog_.pop_front();
-        draw(event);
-    }
-    if (running_ && latest_started_ > 0)
-        window_.标签_进度->setText(checking_line(latest_started_, segments_));
+    draw_queued(std::numeric_limits<qint64>::max());
 }
 
 void CheckRunner::draw_some() {
-    for (RunEvent& event : listener_->take()) backlog_.push_back(std::move(event));
-    QElapsedTimer clock;
-    clock.start();
-    while (!backlog_.empty() && clock.elapsed() < draw_budget_ms) {
-        const RunEvent event = std::move(backlog_.front());
-        backlog_.pop_front();
-        draw(event);
-    }
-    if (running_ && latest_started_ > 0 && !worker_.get_stop_token().stop_requested())
-        window_.标签_进度->setText(checking_line(latest_started_, segments_));
+    draw_queued(draw_budget_ms);
     if (!backlog_.empty()) {
         timer_.start(0);  // the rest after the window's other events
     } else if (running_) {
         timer_.start(draw_interval_ms);
     }
+}
+
+void CheckRunner::draw_queued(qint64 budget_ms) {
+    for (RunEvent& event : listener_->take()) backlog_.push_back(std::move(event));
+    QElapsedTimer clock;
+    clock.start();
+    while (!backlog_.empty() && clock.elapsed() < budget_ms) {
+        const RunEvent event = std::move(backlog_.front());
+        backlog_.pop_front();
+        draw(event);
+    }
+    // The progress line once a batch; "正在停止…" stays once a stop is asked for.
+    if (running_ && latest_started_ > 0 && !worker_.get_stop_token().stop_requested())
+        window_.标签_进度->setText(checking_line(latest_started_, segments_));
 }
 
 void CheckRunner::draw(const RunEvent& event) {

@@ -108,6 +108,8 @@ signals:
 
 private:
     void draw_some();
+    // Draws queued events until none is left or `budget_ms` has passed.
+    void draw_queued(qint64 budget_ms);
     void draw(const RunEvent& event);
     void draw_end(const CheckSummary& summary);
     void ask_for_article();

@@ -15,7 +15,6 @@ struct Rgb {
 };
 
 inline constexpr Rgb black{0, 0, 0};
-inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb red{255, 0, 0};
 inline constexpr Rgb grid_line_colour{192, 192, 192};
 
