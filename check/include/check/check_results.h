@@ -18,6 +18,33 @@ enum class SegmentOutcome {
     blank,        // nothing to search: blanks and line breaks only
 };
 
+// 判定依据: what makes a checked segment copied.
+enum class Judge {
+    page_count,  // 页面计数: its probe stands in its page more than six times (the default)
+    sources,     // 来源条目: at least one ordinary result on its page holds its probe
+};
+
+// A stretch of a text, in bytes of the text model.
+struct TextRange {
+    int32_t offset = 0;
+    int32_t length = 0;
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// A result on a segment's result page whose title or snippet holds the
+// segment's probe: a page of the web where the text stands.
+struct ResultSource {
+    Text title;  // the result's title, without markup
+    Text url;    // the source page's address; the service's own result link where no other is given
+    Text site;   // the site as the page names it, or the address's host
+    Text snippet;  // the summary the page shows, without markup
+    // An ordinary result, not a special card (an AI answer, an encyclopaedia,
+    // news or video card): only ordinary results count toward 来源数.
+    bool organic = true;
+    std::vector<TextRange> title_matches;    // where the probe stands in the title
+    std::vector<TextRange> snippet_matches;  // and in the snippet
+};
+
 struct SegmentResult {
     int32_t number = 0;  // from 1, in article order
     Text text;
@@ -29,6 +56,11 @@ struct SegmentResult {
     // Why it failed, in the user's words (连接失败, 超时 …), or why it was
     // not checked (检测已停止, 搜索服务要求验证).
     Text reason;
+    // 来源数: the ordinary results on its page that hold its probe.
+    int32_t source_count = 0;
+    // Every result on its page holding its probe: ordinary results first,
+    // then special cards, each in page order. Evidence beside the outcome.
+    std::vector<ResultSource> sources;
 };
 
 struct CheckSummary {
@@ -43,6 +75,7 @@ struct CheckSummary {
     int32_t blank = 0;                   // segments with nothing to search
     bool verification_asked = false;     // the service asked for it: nothing more was searched
     bool stopped = false;                // the user stopped the check before its end
+    Judge judge = Judge::page_count;     // what made a segment copied
     std::string error;                   // why the run broke off, when it did (out of memory, say)
     std::vector<SegmentResult> results;  // one per segment, in article order
 
@@ -63,6 +96,20 @@ struct ScoreCaptions {
     Text verdict;
 };
 ScoreCaptions score_captions(const CheckSummary& summary);
+
+// 页面计数 or 来源条目.
+Text judge_name(Judge judge);
+
+// A site that holds copied segments, and how many.
+struct SiteTally {
+    Text site;
+    int32_t segments = 0;
+};
+// The sites of the ordinary results that hold the most copied segments, most
+// first, ties in the order they first appear; at most `count` of them.
+std::vector<SiteTally> top_sites(const CheckSummary& summary, size_t count = 3);
+// How many distinct pages (the ordinary results' addresses) hold copied segments.
+int32_t source_page_count(const CheckSummary& summary);
 
 // The share of original segments, rounded to four places, times 100.
 double originality_percentage(int32_t original, int32_t checked);

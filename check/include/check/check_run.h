@@ -19,6 +19,8 @@ struct CheckOptions {
     // The search service has already asked for verification (in an earlier
     // check of a batch): no segment is searched, each is left not checked.
     bool verification_asked = false;
+    // What makes a checked segment copied.
+    Judge judge = Judge::page_count;
 };
 
 enum class Setting {
