@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "check/page_matching.h"
+#include "check/result_entries.h"
 #include "cleaning/cleaning.h"
 #include "page_storage.h"
 
@@ -87,6 +88,20 @@ SegmentResult not_checked(const Run& run, SegmentResult result) {
     return result;
 }
 
+// The results on the page that hold the probe. They are evidence beside the
+// count: a page whose results cannot be read gives none, never a failure.
+void add_sources(const Run& run, SegmentResult& result, const Text& page,
+                 const std::vector<MatchSpan>& matches) {
+    try {
+        PageSources found = page_sources(page, run.pattern, matches, run.options.search_host);
+        result.sources = std::move(found.sources);
+        result.source_count = found.source_count;
+    } catch (const std::exception&) {
+        result.sources.clear();
+        result.source_count = 0;
+    }
+}
+
 SegmentResult check_segment(Run& run, SegmentResult result) {
     if (is_blank_segment(result.text)) {
         result.outcome = SegmentOutcome::blank;
@@ -112,11 +127,14 @@ SegmentResult check_segment(Run& run, SegmentResult result) {
         result.reason = failure_reason(page);
         return result;
     }
-    const size_t matches = run.pattern.count_all(page.text);
+    const std::vector<MatchSpan> matches = run.pattern.match_spans(page.text.view());
+    add_sources(run, result, page.text, matches);
     run.storage.reuse(std::move(page));
-    result.matches = static_cast<int32_t>(std::min<size_t>(matches, INT32_MAX));
-    result.highlights = highlight_count(matches);
-    result.outcome = result.highlights == 0 ? SegmentOutcome::original : SegmentOutcome::copied;
+    result.matches = static_cast<int32_t>(std::min<size_t>(matches.size(), INT32_MAX));
+    result.highlights = highlight_count(matches.size());
+    const bool copied =
+        run.options.judge == Judge::sources ? result.source_count > 0 : result.highlights > 0;
+    result.outcome = copied ? SegmentOutcome::copied : SegmentOutcome::original;
     return result;
 }
 
@@ -128,6 +146,7 @@ bool run_steps(Run& run, CheckListener& listener, CheckSummary& summary) {
         return false;
     }
     summary.ran = true;
+    summary.judge = run.options.judge;
     summary.character_count = num_to_txt(character_count(inputs.article()));
     bound_settings(inputs);
     const int32_t piece_size = num_to_int(2.0 * read_setting(inputs, Setting::segment_length));

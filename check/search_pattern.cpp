@@ -124,9 +124,8 @@ bool SearchPattern::compile_literal(const Text& literal) {
 }
 
 template <typename Found>
-void SearchPattern::each_match(const Text& text, Found found) const {
-    if (text.empty() || compiled_ == nullptr) return;
-    const std::string_view page = text.view();
+void SearchPattern::each_match(std::string_view page, Found found) const {
+    if (page.empty() || compiled_ == nullptr) return;
 
     if (const std::string_view literal = compiled_->literal; !literal.empty()) {
         LiteralSearch search(page, literal);
@@ -159,7 +158,7 @@ void SearchPattern::each_match(const Text& text, Found found) const {
 std::vector<SearchMatch> SearchPattern::find_all(const Text& text) const {
     std::vector<SearchMatch> matches;
     const PageIterator base = std::span<const char>(text.view().data(), text.view().size()).begin();
-    each_match(text, [&](int32_t offset, int32_t length, const PageMatch* groups) {
+    each_match(text.view(), [&](int32_t offset, int32_t length, const PageMatch* groups) {
         if (groups == nullptr) {
             matches.push_back({{offset, length, true}});
             return;
@@ -178,8 +177,16 @@ std::vector<SearchMatch> SearchPattern::find_all(const Text& text) const {
 
 size_t SearchPattern::count_all(const Text& text) const {
     size_t count = 0;
-    each_match(text, [&count](int32_t, int32_t, const PageMatch*) { ++count; });
+    each_match(text.view(), [&count](int32_t, int32_t, const PageMatch*) { ++count; });
     return count;
+}
+
+std::vector<MatchSpan> SearchPattern::match_spans(std::string_view text) const {
+    std::vector<MatchSpan> spans;
+    each_match(text, [&spans](int32_t offset, int32_t length, const PageMatch*) {
+        spans.push_back({offset, length, true});
+    });
+    return spans;
 }
 
 }  // namespace quenvar

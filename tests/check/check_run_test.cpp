@@ -103,6 +103,51 @@ TEST_F(CheckRun, ReportsEverySegmentAndScoresTheArticle) {
     EXPECT_EQ(inputs.article_reads, 3);
 }
 
+// 页面计数 counts the probe anywhere in the page, echoes of the query
+// included; 来源条目 asks for an ordinary result that holds it.
+TEST_F(CheckRun, TheJudgeDecidesWhatCopiedMeans) {
+    const std::string in_one_result = chinese(0, 36), only_echoed = chinese(36, 36),
+                      in_seven_results = chinese(72, 36);
+    auto echoes_only = [](const std::string& probe) {
+        const std::string p = txt_to_utf8(Text(probe));
+        std::string page = "<html><head><title>" + p + "</title></head><body>";
+        for (int i = 0; i < 7; ++i) page += "<input type=\"hidden\" value=\"" + p + "\">";
+        return page +
+               "<div id=\"content_left\"><div class=\"result c-container\"><h3><a "
+               "href=\"/link?url=1\">无关</a></h3></div></div></body></html>";
+    };
+    HttpTestServer server([&](const HttpTestRequest& request) -> HttpTestReply {
+        const std::string probe = probe_of(request.query_value("wd"));
+        if (probe == probe_of(in_one_result)) return http_response(200, page_with(probe, 1));
+        if (probe == probe_of(only_echoed)) return http_response(200, echoes_only(probe));
+        return http_response(200, page_with(probe, 7));
+    });
+    inputs.article_text = Text(in_one_result + only_echoed + in_seven_results);
+    struct Expected {
+        Judge judge;
+        std::vector<SegmentOutcome> outcomes;
+        const char* percentage;
+    };
+    using enum SegmentOutcome;
+    for (const Expected& e : {Expected{Judge::page_count, {original, copied, copied}, "33.33%"},
+                              Expected{Judge::sources, {copied, original, copied}, "33.33%"}}) {
+        CheckOptions options;
+        options.search_host = server.host();
+        options.judge = e.judge;
+        const CheckSummary summary = run_check(inputs, listener, options);
+        ASSERT_EQ(summary.results.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(summary.results[i].outcome, e.outcomes[i]) << judge_name(e.judge).str() << i;
+        EXPECT_EQ(txt_to_utf8(score_captions(summary).percentage), e.percentage);
+        // The figures beside the outcome are the same whatever the judge.
+        EXPECT_EQ(summary.results[0].source_count, 1);
+        EXPECT_EQ(summary.results[1].source_count, 0);
+        EXPECT_EQ(summary.results[1].matches, 8);
+        EXPECT_EQ(summary.results[2].source_count, 7);
+        EXPECT_EQ(txt_to_utf8(summary.results[2].sources[0].site), "www.example.com");
+    }
+}
+
 TEST(Verdict, PercentageAndPhrase) {
     struct Case {
         int32_t original, checked;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -41,12 +42,14 @@ public:
     std::vector<SearchMatch> find_all(const Text& text) const;
     // How many matches find_all would give, without building them.
     size_t count_all(const Text& text) const;
+    // The whole matches that find_all gives, without their groups.
+    std::vector<MatchSpan> match_spans(std::string_view text) const;
 
 private:
     struct Compiled;
     // Calls `found` with every match find_all gives, in order.
     template <typename Found>
-    void each_match(const Text& text, Found found) const;
+    void each_match(std::string_view text, Found found) const;
     std::unique_ptr<Compiled> compiled_;
 };
 
