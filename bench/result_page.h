@@ -54,3 +54,60 @@ inline std::string make_result_page(size_t size, std::string_view needle, int oc
 }
 
 }  // namespace quenvar::bench
+
+namespace quenvar::bench {
+
+// A page of today's layout, about `size` bytes: scripts and styles first, the
+// right column, then 20 results that each repeat their data in a comment and
+// carry an inline style, an AI card that repeats titles, and the query echoed
+// in scripts after them. `needle` stands in the titles or snippets of six
+// results and in the card.
+inline std::string make_2026_result_page(size_t size, std::string_view needle) {
+    const std::string n(needle);
+    const std::string filler =
+        "原创内容是网站长期发展的基础，搜索引擎更愿意收录有独立观点的文章。"
+        "很多编辑会把一段话拆成短句，并补充案例和数据，让读者读得更明白。";
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + n +
+                       "_百度搜索</title><script>var bds={comm:{query:\"" + n +
+                       "\"}};</script><style>";
+    while (page.size() < size / 2) page += ".c-container .t{font-size:18px;line-height:22px}";
+    page +=
+        "</style></head><body><div id=\"content_right\"><div class=\"result-op c-container\" "
+        "tpl=\"right_card\"><h3>" +
+        n + "</h3></div></div><div id=\"content_left\">";
+    page +=
+        "<div class=\"result-op c-container new-pmd\" tpl=\"ai_agg\" "
+        "mu=\"http://nourl.ubs.baidu.com/1\"><!--s-data:{\"abstract\":\"" +
+        n +
+        "\"}-->"
+        "<h3 class=\"cosc-title\"><a href=\"/link?url=ai\">AI 回答</a></h3>"
+        "<span class=\"summary-text_ab12\">" +
+        n + filler + "</span></div>";
+    const size_t per_result = size / 3 / 20;
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = std::to_string(i + 1);
+        const bool holds = i % 3 == 0 && i < 18;
+        std::string data = "<!--s-data:{\"title\":\"" + (holds ? n : filler.substr(0, 30)) +
+                           "\",\"contentText\":\"";
+        while (data.size() < per_result / 2) data += filler;
+        data += "\"}-->";
+        page += "<div class=\"result c-container xpath-log new-pmd\" srcid=\"1599\" id=\"" + id +
+                "\" tpl=\"www_index\" mu=\"https://example.com/" + id +
+                "?a=1&amp;b=2\">"
+                "<div class=\"c-container\">" +
+                data + "<style>";
+        while (page.size() % per_result > per_result / 4) page += ".x{margin:0}";
+        page +=
+            "</style><h3 class=\"cosc-title t\"><a class=\"cosc-title-a\" "
+            "href=\"http://www.baidu.com/link?url=X" +
+            id + "\"><!--s-text-->" +
+            (holds && i % 2 == 0 ? "<em>" + n + "</em>" : filler.substr(0, 30)) +
+            "<!--/s-text--></a></h3><span class=\"summary-text_Zx81\">" +
+            (holds && i % 2 == 1 ? n : std::string()) + filler + "</span></div></div>";
+    }
+    page += "</div><script>var query_data={\"query\":\"" + n + "\",\"tabs\":[\"" + n + "\"]};";
+    while (page.size() < size) page += "function f(a){return a&&a.length>0?a[0]:null}";
+    return page + "</script></body></html>";
+}
+
+}  // namespace quenvar::bench

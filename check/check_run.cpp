@@ -90,10 +90,11 @@ SegmentResult not_checked(const Run& run, SegmentResult result) {
 
 // The results on the page that hold the probe. They are evidence beside the
 // count: a page whose results cannot be read gives none, never a failure.
-void add_sources(const Run& run, SegmentResult& result, const Text& page,
+void add_sources(const Run& run, SegmentResult& result, const SearchPage& page,
                  const std::vector<MatchSpan>& matches) {
     try {
-        PageSources found = page_sources(page, run.pattern, matches, run.options.search_host);
+        PageSources found =
+            page_sources(page.text, page.results_at, run.pattern, matches, run.options.search_host);
         result.sources = std::move(found.sources);
         result.source_count = found.source_count;
     } catch (const std::exception&) {
@@ -128,7 +129,7 @@ SegmentResult check_segment(Run& run, SegmentResult result) {
         return result;
     }
     const std::vector<MatchSpan> matches = run.pattern.match_spans(page.text.view());
-    add_sources(run, result, page.text, matches);
+    add_sources(run, result, page, matches);
     run.storage.reuse(std::move(page));
     result.matches = static_cast<int32_t>(std::min<size_t>(matches.size(), INT32_MAX));
     result.highlights = highlight_count(matches.size());

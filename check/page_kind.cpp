@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/page_retrieval.h"
+#include "markup_scan.h"
 
 namespace quenvar {
 
@@ -63,10 +64,12 @@ UrlParts split_url(std::string_view url) {
 
 }  // namespace
 
+size_t results_element_at(const Text& page) {
+    return find_id(page.view(), "content_left");
+}
+
 bool is_result_page(const Text& page) {
-    const std::string_view p = page.view();
-    return contains(p, "id=\"content_left\"") || contains(p, "id='content_left'") ||
-           contains(p, "id=content_left");
+    return results_element_at(page) != std::string_view::npos;
 }
 
 bool is_verification_url(std::string_view url) {

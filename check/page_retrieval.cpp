@@ -71,7 +71,8 @@ SearchPage read_answer(const HttpResponse& response, PageStorage& storage,
             return page;
     }
     std::optional<Text> text = conversion.finish(response.body.view());
-    const bool results = text && is_result_page(*text);
+    const size_t results_at = text ? results_element_at(*text) : std::string_view::npos;
+    const bool results = results_at != std::string_view::npos;
     // The verification page comes with any status, 200 and 403 among them.
     if (text && !results && is_verification_page(*text)) {
         page.status = PageStatus::verification;
@@ -84,6 +85,7 @@ SearchPage read_answer(const HttpResponse& response, PageStorage& storage,
     } else {
         page.status = PageStatus::ok;
         page.text = std::move(*text);
+        page.results_at = results_at;
     }
     if (page.status != PageStatus::ok && text) storage.text = std::move(*text).take();
     return page;

@@ -1,182 +1,80 @@
-// Reading one result block with libxml2's HTML parser, which takes broken
-// markup as a browser would. The parser stops at the block's end tag, so a
-// block costs its own bytes, never the rest of the page.
-#include <libxml/HTMLparser.h>
-#include <libxml/SAX2.h>
-#include <libxml/parserInternals.h>
-
-#include <cstring>
-#include <memory>
-#include <string>
+// Reading one result block: its start tag, then its heading, snippet and site
+// in one read that ends with the site. A block of today's layout is mostly the
+// data it repeats in a comment and the markup of its buttons; the parser
+// reads only the stretch a result's fields stand in.
+#include <array>
 
 #include "check/result_entries.h"
+#include "html_element.h"
+#include "markup_scan.h"
 #include "result_address.h"
 
 namespace quenvar {
 
 namespace {
 
-using Node = xmlNode*;
+// The snippet: c-abstract until 2020, content-right_… in 2022, summary-text_… in 2026.
+constexpr std::array<ClassName, 3> snippet_classes = {
+    {{"c-abstract", false}, {"content-right_", true}, {"summary-text_", true}}};
+// The site's name: c-showurl until 2020, siteLink_… in 2022, cosc-source-text… after.
+constexpr std::array<ClassName, 3> site_classes = {
+    {{"c-showurl", false}, {"siteLink_", true}, {"cosc-source-text", true}}};
 
-struct Parse {
-    int depth = 0;  // open elements of the block, the block itself included
-    bool ended = false;
-};
-
-Parse& parse_of(void* context) {
-    return *static_cast<Parse*>(static_cast<htmlParserCtxtPtr>(context)->_private);
-}
-
-void on_start(void* context, const xmlChar* name, const xmlChar** attributes) {
-    xmlSAX2StartElement(context, name, attributes);
-    ++parse_of(context).depth;
-}
-
-void on_end(void* context, const xmlChar* name) {
-    xmlSAX2EndElement(context, name);
-    Parse& parse = parse_of(context);
-    if (--parse.depth == 0 && !parse.ended) {
-        parse.ended = true;
-        xmlStopParser(static_cast<htmlParserCtxtPtr>(context));
-    }
-}
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using Doc = std::unique_ptr<xmlDoc, DocFree>;
-
-// The block's markup as a document: the page text is GB18030, the parser's
-// tree UTF-8.
-Doc parse_block(std::string_view markup) {
-    htmlSAXHandler handler{};  // the initialiser leaves some fields as they are
-    xmlSAX2InitHtmlDefaultSAXHandler(&handler);
-    handler.startElement = on_start;
-    handler.endElement = on_end;
-    htmlParserCtxtPtr context =
-        htmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_NONE);
-    if (context == nullptr) return nullptr;
-    Parse parse;
-    context->_private = &parse;
-    htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                    HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT |
-                                    HTML_PARSE_IGNORE_ENC);
-    xmlSwitchToEncoding(context, xmlFindCharEncodingHandler("GB18030"));
-    constexpr size_t chunk = 16 << 10;
-    for (size_t at = 0; at < markup.size() && !parse.ended; at += chunk) {
-        const size_t size = std::min(chunk, markup.size() - at);
-        htmlParseChunk(context, markup.data() + at, static_cast<int>(size), 0);
-    }
-    if (!parse.ended) htmlParseChunk(context, nullptr, 0, 1);
-    Doc doc(context->myDoc);
-    context->myDoc = nullptr;
-    htmlFreeParserCtxt(context);
-    return doc;
-}
-
-bool is_element(Node node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
-}
-
-std::string attribute(Node node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string out = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return out;
-}
-
-// True when one of the element's classes is `name`, or starts with `prefix`
-// where that is not empty (the page's builds add a changing suffix).
-bool has_class(Node node, std::string_view name, std::string_view prefix = {}) {
-    const std::string classes = attribute(node, "class");
-    size_t at = 0;
-    while (at < classes.size()) {
-        at = classes.find_first_not_of(" \t\r\n\f", at);
-        if (at == std::string::npos) break;
-        const size_t end = std::min(classes.find_first_of(" \t\r\n\f", at), classes.size());
-        const std::string_view one = std::string_view(classes).substr(at, end - at);
-        if (one == name || (!prefix.empty() && one.starts_with(prefix))) return true;
-        at = end;
-    }
-    return false;
-}
-
-// The first element below `node` (depth first) that `wanted` takes.
-template <typename Wanted>
-Node find_below(Node node, Wanted wanted) {
-    for (Node child = node->children; child != nullptr; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        if (wanted(child)) return child;
-        if (Node found = find_below(child, wanted)) return found;
+// A card without a heading is titled by its first link with text.
+HtmlDoc read_first_titled_link(std::string_view block, Markup encoding) {
+    constexpr int tries = 8;
+    size_t at = find_bytes(block, "<a ");
+    for (int i = 0; i < tries && at != std::string_view::npos; ++i) {
+        HtmlDoc link = read_element(block.substr(at), encoding);
+        if (!text_of(first_element(link)).empty()) return link;
+        at = find_bytes(block, "<a ", at + 3);
     }
     return nullptr;
 }
 
-// The text a reader sees: scripts and styles left out, blanks run together.
-void append_text(Node node, std::string& out) {
-    for (Node child = node->children; child != nullptr; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            if (child->content) out += reinterpret_cast<const char*>(child->content);
-        } else if (child->type == XML_ELEMENT_NODE && !is_element(child, "script") &&
-                   !is_element(child, "style")) {
-            append_text(child, out);
-        }
-    }
-}
-
-Text text_of(Node node) {
-    if (node == nullptr) return {};
-    std::string raw;
-    append_text(node, raw);
-    std::string out;
-    bool blank = false;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const bool nbsp = raw[i] == '\xC2' && i + 1 < raw.size() && raw[i + 1] == '\xA0';
-        if (nbsp || raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r' || raw[i] == '\n' ||
-            raw[i] == '\f') {
-            blank = true;
-            i += nbsp ? 1 : 0;
-            continue;
-        }
-        if (blank && !out.empty()) out += ' ';
-        blank = false;
-        out += raw[i];
-    }
-    return utf8_to_txt(out);
+HtmlDoc read_classed(std::string_view block, Markup encoding, std::span<const ClassName> classes) {
+    const size_t at = find_class_tag(block, classes);
+    return at == std::string_view::npos ? nullptr : read_element(block.substr(at), encoding);
 }
 
 }  // namespace
 
-std::optional<ResultEntry> read_result_block(std::string_view page, size_t start, size_t limit,
+std::optional<ResultEntry> read_result_block(std::string_view markup, Markup encoding,
                                              std::string_view search_host) {
-    if (start >= limit || limit > page.size()) return std::nullopt;
-    const Doc doc = parse_block(page.substr(start, limit - start));
-    if (doc == nullptr) return std::nullopt;
-    Node block = nullptr;
-    for (Node node = doc->children; node != nullptr && block == nullptr; node = node->next)
-        if (node->type == XML_ELEMENT_NODE) block = node;
-    if (block == nullptr || !has_class(block, "c-container")) return std::nullopt;
+    const HtmlDoc start_tag =
+        read_element(markup, encoding, {.start_tag_only = true, .after_class = {}});
+    xmlNode* block = first_element(start_tag);
+    if (block == nullptr || !has_class(attribute(block, "class"), "c-container"))
+        return std::nullopt;
 
     ResultEntry entry;
-    entry.organic = !has_class(block, "result-op");
-    // Some cards title themselves with a plain link instead of a heading.
-    Node title = find_below(block, [](Node n) { return is_element(n, "h3"); });
-    if (title == nullptr)
-        title = find_below(block, [](Node n) { return is_element(n, "a") && !text_of(n).empty(); });
+    entry.organic = !has_class(attribute(block, "class"), "result-op");
+    HtmlDoc fields, title_doc, snippet_doc, site_doc;
+    xmlNode *title = nullptr, *snippet = nullptr, *site = nullptr;
+    // Every layout puts the snippet after the heading and the site after the
+    // snippet, all within a few kilobytes. Cards seldom name a site and hold
+    // long lists of their own: their fields are looked for in less.
+    const size_t fields_stretch = entry.organic ? 16 << 10 : 4 << 10;
+    if (const size_t heading = find_bytes(markup, "<h3"); heading != std::string_view::npos) {
+        fields = read_element(markup.substr(heading, fields_stretch), encoding,
+                              {.start_tag_only = false, .after_class = site_classes});
+        title = find_element(first_element(fields), "h3");
+        snippet = find_classed(fields, snippet_classes);
+        site = find_classed(fields, site_classes);
+    } else {
+        title_doc = read_first_titled_link(markup, encoding);
+        title = first_element(title_doc);
+        snippet_doc = read_classed(markup, encoding, snippet_classes);
+        snippet = first_element(snippet_doc);
+        site_doc = read_classed(markup, encoding, site_classes);
+        site = first_element(site_doc);
+    }
     entry.title = text_of(title);
-    const Node link = title == nullptr || is_element(title, "a")
-                          ? title
-                          : find_below(title, [](Node n) { return is_element(n, "a"); });
+    xmlNode* link = title == nullptr || is_element(title, "a") ? title : find_element(title, "a");
     entry.url =
         entry_address(attribute(block, "mu"), link ? attribute(link, "href") : "", search_host);
-    entry.snippet = text_of(find_below(block, [](Node n) {
-        return has_class(n, "c-abstract", "content-right_") || has_class(n, "", "summary-text_");
-    }));
-    const Node shown = find_below(block, [](Node n) {
-        return has_class(n, "c-showurl", "siteLink_") || has_class(n, "", "cosc-source-text");
-    });
-    entry.site = entry_site(text_of(shown), entry.url, search_host);
+    entry.snippet = text_of(snippet);
+    entry.site = entry_site(text_of(site), entry.url, search_host);
     return entry;
 }
 

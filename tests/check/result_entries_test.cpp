@@ -120,26 +120,28 @@ TEST(PageSources, TheResultsThatHoldTheProbe) {
         "x\">写作<em>方法</em></a></h3><div class=\"c-abstract\">写作方法大全</div></div>" +
         classic_block(1, "无关", "写作<em>方</em>法与写作方法") + classic_block(2, "无关", "无关") +
         classic_block(3, "写作方法", "无关") + "<!-- 写作方法 --><div title=\"写作方法\"></div>";
-    const Text text = page_text(page("写作方法", results));
+    const std::string html = page("写作方法", results);
+    const Text text = page_text(html);
     SearchPattern pattern;
     ASSERT_TRUE(pattern.compile(utf8_to_txt("写作方法")));
     const std::vector<MatchSpan> matches = pattern.match_spans(text.view());
-    const PageSources found = page_sources(text, pattern, matches);
+    auto at = [](const char* before) {
+        return static_cast<int32_t>(utf8_to_txt(before).view().size());
+    };
+    const PageSources found = page_sources(text, results_element_at(text), pattern, matches);
     EXPECT_EQ(found.source_count, 2);
     ASSERT_EQ(found.sources.size(), 3u);
     EXPECT_EQ(utf8(found.sources[0].url), "http://www.baidu.com/link?url=r1");
-    const std::vector<TextRange> in_snippet = {
-        {static_cast<int32_t>(utf8_to_txt("2020年1月1日 - ").view().size()), 8},
-        {static_cast<int32_t>(utf8_to_txt("2020年1月1日 - 写作方法与").view().size()), 8}};
-    EXPECT_EQ(found.sources[0].snippet_matches, in_snippet);
+    EXPECT_EQ(
+        found.sources[0].snippet_matches,
+        (std::vector<TextRange>{{at("2020年1月1日 - "), 8}, {at("2020年1月1日 - 写作方法与"), 8}}));
     EXPECT_TRUE(found.sources[0].title_matches.empty());
     EXPECT_EQ(utf8(found.sources[1].title), "写作方法");
     EXPECT_EQ(found.sources[1].title_matches, (std::vector<TextRange>{{0, 8}}));
     EXPECT_FALSE(found.sources[2].organic);  // the card, last
     EXPECT_EQ(utf8(found.sources[2].site), "baike.baidu.com");
-
     // Without matches in the page nothing is read.
-    EXPECT_TRUE(page_sources(text, pattern, {}).sources.empty());
+    EXPECT_TRUE(page_sources(text, results_element_at(text), pattern, {}).sources.empty());
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ enum class PageStatus {
 
 struct SearchPage {
     PageStatus status = PageStatus::connection_failed;
-    long http_status = 0;  // of the last response; 0 when none came
-    Text text;             // as fetch_search_page gives it; "" unless status is ok
+    long http_status = 0;   // of the last response; 0 when none came
+    Text text;              // as fetch_search_page gives it; "" unless status is ok
+    size_t results_at = 0;  // where results_element_at finds the results in `text`
 };
 
 // fetch_search_page that tells a result page from every other answer. A
@@ -107,6 +108,8 @@ Text failure_reason(const SearchPage& page);
 // Every result page of the search service holds its results' element,
 // id="content_left"; bounce pages, verification pages and empty shells do not.
 bool is_result_page(const Text& page);
+// Where that element's id stands in the page; npos when it has none.
+size_t results_element_at(const Text& page);
 // Where the search service sends a client it wants to verify or to log in:
 // wappass.baidu.com, passport.baidu.com, verify.baidu.com, or a path holding
 // "captcha".

@@ -16,7 +16,8 @@ namespace quenvar {
 
 // One result block of a result page: an element of class "c-container"
 // that also bears "result" (an ordinary result) or "result-op" (a special
-// card), in the results' element. A block nested in another is part of it.
+// card), after id="content_left" and before a right column that follows it.
+// A block nested in another is part of it.
 struct ResultEntry {
     Text title;    // the text of its <h3>
     Text url;      // its "mu" attribute, else its title's link, made absolute
@@ -25,13 +26,13 @@ struct ResultEntry {
     bool organic = true;
 };
 
-// Where the result blocks start in a page text, in page order: the offsets of
-// their start tags after id="content_left" (and before the right column).
-std::vector<size_t> result_block_starts(std::string_view page);
+// How a page's markup is written: the check's page text, or the body as it came.
+enum class Markup { gb18030, utf8 };
 
-// The block whose start tag is at `start`, read with an HTML parser up to its
-// end tag or `limit`, whichever comes first; nullopt when it holds no block.
-std::optional<ResultEntry> read_result_block(std::string_view page, size_t start, size_t limit,
+// The block that `markup` opens with, read with an HTML parser up to its end
+// tag or the end of `markup`; nullopt when it opens no block. Its texts are
+// in the text model's code page whatever the markup's.
+std::optional<ResultEntry> read_result_block(std::string_view markup, Markup encoding,
                                              std::string_view search_host = default_search_host);
 
 // Every result of a page (the check's page text: GB18030 without the
@@ -45,9 +46,11 @@ struct PageSources {
 };
 
 // The results whose title or snippet holds a match of `pattern`. Only blocks
-// holding one of `matches` (the pattern's matches over the whole page, as
-// counted) are read: a source is always among the matches the count found.
-PageSources page_sources(const Text& page, const SearchPattern& pattern,
+// where one of `matches` (the pattern's matches over the whole page, as
+// counted) stands in text between tags are read: a source is always among
+// the matches the count found. `results_at` is results_element_at(page),
+// which telling a result page from other answers has already found.
+PageSources page_sources(const Text& page, size_t results_at, const SearchPattern& pattern,
                          std::span<const MatchSpan> matches,
                          std::string_view search_host = default_search_host);
 
