@@ -28,10 +28,93 @@ QString status_of(const SegmentResult& result) {
     return QString();
 }
 
+bool was_checked(const SegmentResult& result) {
+    return result.outcome == SegmentOutcome::original || result.outcome == SegmentOutcome::copied;
+}
+
 QString count_of(const SegmentResult& result) {
-    const bool counted =
-        result.outcome == SegmentOutcome::original || result.outcome == SegmentOutcome::copied;
-    return counted ? QString::number(result.highlights) : QString();
+    return was_checked(result) ? QString::number(result.highlights) : QString();
+}
+
+QString source_count_of(const SegmentResult& result) {
+    return was_checked(result) ? QString::number(result.source_count) : QString();
+}
+
+// "知乎（3 段）", one for each of the sites holding the most copied segments.
+QStringList top_sites_of(const CheckSummary& summary) {
+    QStringList sites;
+    for (const SiteTally& tally : top_sites(summary)) {
+        sites << QStringLiteral("%1（%2 段）").arg(to_qstring(tally.site)).arg(tally.segments);
+    }
+    return sites;
+}
+
+// An address from a result page as a link, escaped; only http and https
+// ones link, anything else (javascript:, data:) stays text.
+QString link_html(const QString& url, const QString& text) {
+    const bool web = url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                     url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+    if (!web) return text.toHtmlEscaped();
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+// A copied segment's sources, each its title linked, its site, snippet and address.
+QString sources_html(const SegmentResult& result) {
+    QStringList items;
+    for (const ResultSource& source : result.sources) {
+        const QString url = to_qstring(source.url);
+        QString item = link_html(url, to_qstring(source.title));
+        if (!source.organic) item += QStringLiteral("（特殊卡片）");
+        if (!source.site.empty())
+            item += QStringLiteral(" — ") + to_qstring(source.site).toHtmlEscaped();
+        item += QStringLiteral("<br>") + to_qstring(source.snippet).toHtmlEscaped();
+        item += QStringLiteral("<br><small>%1</small>").arg(url.toHtmlEscaped());
+        items << item;
+    }
+    return QStringLiteral("来源：<br>") + items.join(QStringLiteral("<br><br>"));
+}
+
+QString segment_rows_html(const SegmentResult& result) {
+    const QString link = to_qstring(result.link);
+    QString rows =
+        QStringLiteral(
+            "<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+            "<td>%6</td></tr>")
+            .arg(result.number)
+            .arg(to_qstring(result.text).toHtmlEscaped(), status_of(result).toHtmlEscaped(),
+                 count_of(result), source_count_of(result), link_html(link, link));
+    if (result.outcome == SegmentOutcome::copied && !result.sources.empty()) {
+        rows +=
+            QStringLiteral("<tr><td></td><td colspan=\"5\">%1</td></tr>").arg(sources_html(result));
+    }
+    return rows;
+}
+
+// 来源网页 and 主要来源, or "" when no copied segment has an ordinary source.
+QString source_summary_html(const CheckSummary& summary) {
+    const int32_t pages = source_page_count(summary);
+    const QStringList sites = top_sites_of(summary);
+    if (pages == 0 && sites.isEmpty()) return QString();
+    QString html = QStringLiteral("<p>来源网页：%1 个").arg(pages);
+    if (!sites.isEmpty())
+        html += QStringLiteral("　主要来源：") + sites.join(QStringLiteral("、")).toHtmlEscaped();
+    return html + QStringLiteral("</p>");
+}
+
+// A cell from a result page that a spreadsheet would take for a formula is
+// kept as text.
+QString inert(const QString& cell) {
+    static const QString formula_starts = QStringLiteral("=+-@\t\r");
+    if (!cell.isEmpty() && formula_starts.contains(cell.front())) return QLatin1Char('\'') + cell;
+    return cell;
+}
+
+// The addresses of a copied segment's sources, one a line.
+QString source_urls_of(const SegmentResult& result) {
+    if (result.outcome != SegmentOutcome::copied) return QString();
+    QStringList urls;
+    for (const ResultSource& source : result.sources) urls << to_qstring(source.url);
+    return inert(urls.join(QLatin1Char('\n')));
 }
 
 // What the report says of the whole: the two labels of the window.
@@ -62,24 +145,19 @@ QString report_html(const CheckReport& r) {
     QString html = QStringLiteral(
                        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
                        "</head><body><h1>原创度检测报告：%1</h1>"
-                       "<p>检测时间：%2　每段落字数：%3　飘红检测字数：%4</p>"
-                       "<p>原创度：<b>%5</b>　%6</p><table border=\"1\" cellspacing=\"0\" "
-                       "cellpadding=\"4\"><tr><th>编号</th><th>分段文本</th><th>结果</th>"
-                       "<th>飘红数量</th><th>实时搜索链接</th></tr>")
+                       "<p>检测时间：%2　每段落字数：%3　飘红检测字数：%4　判定依据：%5</p>"
+                       "<p>原创度：<b>%6</b>　%7</p>")
                        .arg(r.article_name.toHtmlEscaped(),
                             r.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                        .arg(r.segment_length)
                        .arg(r.probe_length)
-                       .arg(percentage.toHtmlEscaped(), verdict.toHtmlEscaped());
-    for (const SegmentResult& result : r.summary.results) {
-        const QString link = to_qstring(result.link).toHtmlEscaped();
-        html += QStringLiteral(
-                    "<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td>"
-                    "<td><a href=\"%5\">%5</a></td></tr>")
-                    .arg(result.number)
-                    .arg(to_qstring(result.text).toHtmlEscaped(), status_of(result).toHtmlEscaped(),
-                         count_of(result), link);
-    }
+                       .arg(to_qstring(judge_name(r.summary.judge)), percentage.toHtmlEscaped(),
+                            verdict.toHtmlEscaped());
+    html += source_summary_html(r.summary);
+    html += QStringLiteral(
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\"><tr><th>编号</th>"
+        "<th>分段文本</th><th>结果</th><th>飘红数量</th><th>来源数</th><th>实时搜索链接</th></tr>");
+    for (const SegmentResult& result : r.summary.results) html += segment_rows_html(result);
     return html + QStringLiteral("</table></body></html>\n");
 }
 
@@ -89,12 +167,19 @@ QString report_csv(const CheckReport& r) {
     csv += csv_line({QStringLiteral("检测时间"), r.when.toString(Qt::ISODate)});
     csv += csv_line({QStringLiteral("每段落字数"), QString::number(r.segment_length),
                      QStringLiteral("飘红检测字数"), QString::number(r.probe_length)});
+    csv += csv_line({QStringLiteral("判定依据"), to_qstring(judge_name(r.summary.judge))});
     csv += csv_line({QStringLiteral("原创度"), percentage, verdict});
+    csv += csv_line({QStringLiteral("来源网页"), QString::number(source_page_count(r.summary))});
+    QStringList sites{QStringLiteral("主要来源")};
+    for (const QString& site : top_sites_of(r.summary)) sites << inert(site);
+    csv += csv_line(sites);
     csv += csv_line({QStringLiteral("编号"), QStringLiteral("分段文本"), QStringLiteral("结果"),
-                     QStringLiteral("飘红数量"), QStringLiteral("实时搜索链接")});
+                     QStringLiteral("飘红数量"), QStringLiteral("实时搜索链接"),
+                     QStringLiteral("来源数"), QStringLiteral("来源")});
     for (const SegmentResult& result : r.summary.results) {
         csv += csv_line({QString::number(result.number), to_qstring(result.text), status_of(result),
-                         count_of(result), to_qstring(result.link)});
+                         count_of(result), to_qstring(result.link), source_count_of(result),
+                         source_urls_of(result)});
     }
     return csv;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/result_pages.h"
+#include "tests/support/tsv_fields.h"
 
 namespace quenvar {
 namespace {
@@ -90,16 +91,12 @@ TEST_F(QuenvarCheck, ReportsEveryFormatWithTheWindowsResults) {
     ASSERT_EQ(tsv.status, 0) << tsv.err;
     std::istringstream lines(tsv.out);
     std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-        rows.push_back(fields);
-    }
+    for (std::string line; std::getline(lines, line);) rows.push_back(testing::tsv_fields(line));
     ASSERT_EQ(rows.size(), 3u);
-    for (const auto& row : rows) EXPECT_EQ(row.size(), 5u);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), 6u);
     EXPECT_EQ(rows[0][2], first_segment);
     EXPECT_EQ(rows[1][3], "2");
+    rows[2].pop_back();  // the number of source pages
     EXPECT_EQ(rows[2],
               (std::vector<std::string>{path, "total", "72", "50%", "别灰心额，还需努力"}));
 
@@ -110,6 +107,30 @@ TEST_F(QuenvarCheck, ReportsEveryFormatWithTheWindowsResults) {
               std::string::npos)
         << table.out;
     EXPECT_NE(table.out.find("字数 72  原创度 50%  别灰心额，还需努力"), std::string::npos);
+}
+
+TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
+    HttpTestServer server(search_service());
+    const std::string path = write_file("judged.txt", article);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> judges = {
+        {{}, "count"},
+        {{"--judge", "count"}, "count"},
+        {{"--judge", "sources"}, "sources"},
+        {{"--judge", "sources", "--judge", "count"}, "count"},  // the last one counts
+    };
+    for (auto [args, judge] : judges) {
+        args.insert(args.end(), {"--format", "json", path});
+        const testing::ChildResult result = run(server, args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const nlohmann::json file = nlohmann::json::parse(result.out)["files"][0];
+        EXPECT_EQ(file["judge"], judge);
+        EXPECT_TRUE(file["source_pages"].is_number()) << file;
+        EXPECT_TRUE(file["top_sources"].is_array()) << file;
+        for (const nlohmann::json& segment : file["segments"]) {
+            EXPECT_TRUE(segment["source_count"].is_number()) << segment;
+            EXPECT_TRUE(segment["sources"].is_array()) << segment;
+        }
+    }
 }
 
 TEST_F(QuenvarCheck, ReadsUtf8AndGb18030FilesAndStandardInput) {
@@ -176,6 +197,8 @@ TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> wrong = {
         {{}, "no file to check"},
         {{"--format", "xml", path}, "xml"},
+        {{"--judge", "both", path}, "--judge"},
+        {{"--judge", "", path}, "--judge"},
         {{"--segment-length", "abc", path}, "not 'abc'"},
         {{"--segment-length", "-5", path},
          "--segment-length: takes a whole number from 1 to 38, not '-5'"},

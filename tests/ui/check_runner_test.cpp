@@ -17,6 +17,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/recording_listener.h"
 #include "tests/support/result_pages.h"
+#include "tests/support/tsv_fields.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/check_runner.h"
 #include "ui/result_rows.h"
@@ -183,10 +184,8 @@ TEST_F(CheckRunnerTest, TheWindowAndQuenvarCheckShowTheSameRecordedResults) {
     const char* expected[] = {"3", "0", "空白", "失败", "失败", "未检测", "未检测"};
     for (int32_t row = 1; row <= 7; ++row) {
         ASSERT_TRUE(std::getline(lines, line));
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 5u) << line;
+        const std::vector<std::string> fields = testing::tsv_fields(line);
+        ASSERT_EQ(fields.size(), 6u) << line;
         const std::string shown = txt_to_utf8(grid.cell_text(row, 2));
         EXPECT_EQ(shown, expected[row - 1]) << row;
         EXPECT_EQ(fields[3].substr(0, shown.size()), shown) << row;  // "失败（HTTP 403）"

@@ -22,7 +22,10 @@ struct FileReport {
 // and \n, every other control character as \xNN or \u00NN; the rest as it is.
 std::string escaped_for_terminal(std::string_view utf8);
 
+// A line a segment, the sources of a copied one beneath it, then the score
+// and, when there are any, the source pages and the top sites.
 void print_table(std::ostream& out, const FileReport& file);
+// Six fields a line: file, number, text, outcome, search link, first source.
 void print_tsv(std::ostream& out, const FileReport& file);
 nlohmann::json to_json(const FileReport& file);
 

@@ -17,11 +17,13 @@ struct CheckReport {
     CheckSummary summary;
 };
 
-// A page with the article's name, the date, the settings, the percentage and
-// the verdict (or how far the check came), and a table of every segment with
-// its outcome, count and search link.
+// A page with the article's name, the date, the settings and 判定依据, the
+// percentage and the verdict (or how far the check came), the source pages and
+// top sites, and a table of every segment with its outcome, counts and search
+// link, each copied one's sources beneath it.
 QString report_html(const CheckReport& report);
-// The same as comma-separated values: the heading lines, then one line a segment.
+// The same as comma-separated values: the heading lines, then one line a
+// segment, a copied one's source addresses in its last cell, one a line.
 QString report_csv(const CheckReport& report);
 // Writes the report in the format its file name ends with (.html, .pdf or
 // .csv); returns why it could not, in the user's words, or "" once written.
