@@ -104,6 +104,7 @@ bool CheckRunner::start() {
     window_.set_label_caption(Label::originality_value, Text());
     window_.set_label_caption(Label::originality_verdict, Text());
     window_.set_start_enabled(false);
+    window_.标签_进度->setToolTip(QString());
     auto inputs = std::make_shared<WindowInputs>(window_, link_, settings_);
     starting_ = CheckReport{};
     starting_.when = QDateTime::currentDateTime();
@@ -207,6 +208,7 @@ void CheckRunner::draw_end(const CheckSummary& summary) {
     window_.set_label_caption(Label::originality_value, captions.percentage);
     window_.set_label_caption(Label::originality_verdict, captions.verdict);
     window_.标签_进度->setText(summary_line(summary));
+    window_.标签_进度->setToolTip(window_.标签_进度->text());  // where it is cut off
     window_.details().run_finished(summary);
     window_.进度条_检测->hide();
     if (running_ && worker_.joinable()) worker_.join();  // it has reported its last

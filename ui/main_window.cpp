@@ -134,7 +134,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
 
     // In the strip below the grid, so that nothing above it moves.
     make_judge_setting();
-    标签_进度 = place(make_label(this, ""), "标签_进度", 158, 560, 450, 32);
+    // It reaches under the progress bar, shown only beside the short progress
+    // line: a summary that names sources needs the room.
+    标签_进度 = place(make_label(this, ""), "标签_进度", 158, 560, 650, 32);
     标签_进度->setTextFormat(Qt::PlainText);
     进度条_检测 = place(new QProgressBar(this), "进度条_检测", 616, 566, 192, 20);
     进度条_检测->setTextVisible(false);

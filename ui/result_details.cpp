@@ -68,7 +68,7 @@ void ResultDetails::show_row(int32_t row) {
 void ResultDetails::open_panel() {
     QSplitter& area = *window_.分隔条_结果;
     DetailsPanel& panel = *window_.浏览框_段落详情;
-    if (panel.isVisible() && area.sizes().value(1) > 0) return;
+    if (!panel.isHidden() && area.sizes().value(1) > 0) return;
     panel.show();
     const int room = std::max(0, area.height() - area.handleWidth());
     const int below = room * panel_share_percent / 100;

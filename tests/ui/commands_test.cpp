@@ -104,6 +104,26 @@ TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
     stopped.not_checked = 35;
     CheckSummary blocked = summary(3, 1, 0);
     blocked.verification_asked = true;
+    // Copied segments found on pages of four sites, one page twice.
+    const auto with_sources = [](CheckSummary s) {
+        const std::vector<std::vector<std::pair<const char*, const char*>>> segments = {
+            {{"知乎", "https://z/1"}, {"百度百科", "https://b/1"}},
+            {{"知乎", "https://z/2"}, {"CSDN", "https://c/1"}},
+            {{"知乎", "https://z/1"}},
+            {{"百度百科", "https://b/2"}, {"博客园", "https://k/1"}}};
+        for (const auto& found : segments) {
+            SegmentResult copied;
+            copied.outcome = SegmentOutcome::copied;
+            for (const auto& [site, url] : found) {
+                ResultSource source;
+                source.site = utf8_to_txt(site);
+                source.url = Text(url);
+                copied.sources.push_back(source);
+            }
+            s.results.push_back(copied);
+        }
+        return s;
+    };
     struct Case {
         CheckSummary summary;
         const char* line;
@@ -114,6 +134,12 @@ TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
         {summary(30, 2, 3), "检测结束：40 段，原创 30 段，失败 2 段，空白 3 段"},
         {blocked, "搜索服务要求验证，已停止：请稍后重试"},
         {stopped, "检测已停止：已检测 5 / 40 段，未检测 35 段"},
+        {with_sources(summary(30, 0, 0)),
+         "检测完成：40 段，原创 30 段；来源网页 6 个，"
+         "主要来源：知乎（3 段）、百度百科（2 段）、CSDN（1 段）"},
+        {with_sources(stopped),
+         "检测已停止：已检测 5 / 40 段，未检测 35 段；来源网页 6 个，"
+         "主要来源：知乎（3 段）、百度百科（2 段）、CSDN（1 段）"},
     };
     for (const Case& c : cases) EXPECT_EQ(summary_line(c.summary), utf8(c.line)) << c.line;
 }

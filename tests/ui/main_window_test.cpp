@@ -47,7 +47,7 @@ const Control controls[] = {
     {"分隔条_结果", "QSplitter", {8, 228, 888, 325}, nullptr},
     {"标签_判定依据", "QLabel", {8, 560, 52, 32}, "判定依据"},
     {"组合框_判定依据", "QComboBox", {62, 564, 88, 24}, "页面计数"},
-    {"标签_进度", "QLabel", {158, 560, 450, 32}, ""},
+    {"标签_进度", "QLabel", {158, 560, 650, 32}, ""},
 };
 
 QString shown_text(QWidget* widget) {
