@@ -11,6 +11,7 @@
 #include "ui/integer_box.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/result_details.h"
 #include "ui/result_rows.h"
 #include "ui/results_grid.h"
 #include "ui/window_link.h"
@@ -103,15 +104,18 @@ bool CheckRunner::start() {
     window_.set_label_caption(Label::originality_value, Text());
     window_.set_label_caption(Label::originality_verdict, Text());
     window_.set_start_enabled(false);
+    window_.标签_进度->setToolTip(QString());
     auto inputs = std::make_shared<WindowInputs>(window_, link_, settings_);
     starting_ = CheckReport{};
     starting_.when = QDateTime::currentDateTime();
+    options_ = window_.options().check;
+    options_.judge = window_.judge();
     try {
-        worker_ = std::jthread([this, inputs, listener = listener_,
-                                options = window_.options().check](std::stop_token stop) {
-            run_check(*inputs, *listener, options, std::move(stop));
-            QMetaObject::invokeMethod(this, &CheckRunner::draw_some, Qt::QueuedConnection);
-        });
+        worker_ = std::jthread(
+            [this, inputs, listener = listener_, options = options_](std::stop_token stop) {
+                run_check(*inputs, *listener, options, std::move(stop));
+                QMetaObject::invokeMethod(this, &CheckRunner::draw_some, Qt::QueuedConnection);
+            });
     } catch (const std::system_error&) {
         window_.set_start_enabled(true);  // no check runs
         return false;
@@ -175,8 +179,9 @@ void CheckRunner::draw(const RunEvent& event) {
     } else if (const auto* started = std::get_if<run_event::Started>(&event)) {
         window_.set_box_text(Box::character_count, started->character_count);
         grid.clear_rows();
-        segments_ = started->segments;
+        segments_ = static_cast<int32_t>(started->segments.size());
         latest_started_ = 0;
+        window_.details().run_started(started->segments);
         window_.进度条_检测->setRange(0, segments_);
         window_.进度条_检测->setValue(0);
         window_.进度条_检测->show();
@@ -185,6 +190,7 @@ void CheckRunner::draw(const RunEvent& event) {
         latest_started_ = segment->number;
     } else if (const auto* finished = std::get_if<run_event::SegmentFinished>(&event)) {
         show_segment_result(grid, finished->result);
+        window_.details().segment_finished(finished->result);
         window_.进度条_检测->setValue(finished->result.number);
     } else if (const auto* end = std::get_if<run_event::Finished>(&event)) {
         draw_end(end->summary);
@@ -202,6 +208,8 @@ void CheckRunner::draw_end(const CheckSummary& summary) {
     window_.set_label_caption(Label::originality_value, captions.percentage);
     window_.set_label_caption(Label::originality_verdict, captions.verdict);
     window_.标签_进度->setText(summary_line(summary));
+    window_.标签_进度->setToolTip(window_.标签_进度->text());  // where it is cut off
+    window_.details().run_finished(summary);
     window_.进度条_检测->hide();
     if (running_ && worker_.joinable()) worker_.join();  // it has reported its last
     running_ = false;

@@ -77,13 +77,20 @@ void open_search_link(MainWindow& window, QPoint) {
     ResultsGrid& grid = *window.高级表格_原创度;
     const int32_t row = grid.current_row();
     const int32_t column = grid.current_column();
-    if (row < 1 || column != 3) return;
+    if (row < 1 || column != ResultsGrid::link_column) return;
     const QString trouble = open_in_browser(grid.cell_text(row, column), window.options().open_url);
     if (!trouble.isEmpty()) {
         window.tell(trouble);
         return;
     }
     grid.set_cell_text_color(row, column, row, column, opened_link_colour);
+}
+
+void open_source_link(MainWindow& window, const Text& link) {
+    // The panel offers web links only; anything else is refused all the same.
+    const QString trouble = is_web_link(link) ? open_in_browser(link, window.options().open_url)
+                                              : QStringLiteral("这个来源不是网页链接，没有打开。");
+    if (!trouble.isEmpty()) window.tell(trouble);
 }
 
 QString read_clipboard_text() {
@@ -95,7 +102,7 @@ bool write_clipboard_text(const QString& text) {
     return true;
 }
 
-QString open_in_browser(const Text& link, const std::function<bool(const QUrl&)>& open) {
+bool is_web_link(const Text& link) {
     const std::string_view l = link.view();
     const auto has_scheme = [&](std::string_view scheme) {
         if (l.size() <= scheme.size()) return false;
@@ -105,8 +112,12 @@ QString open_in_browser(const Text& link, const std::function<bool(const QUrl&)>
         }
         return true;
     };
+    return has_scheme("http://") || has_scheme("https://");
+}
+
+QString open_in_browser(const Text& link, const std::function<bool(const QUrl&)>& open) {
     const QString not_a_link = QStringLiteral("这个单元格不是网页链接，没有打开。");
-    if (!has_scheme("http://") && !has_scheme("https://")) return not_a_link;
+    if (!is_web_link(link)) return not_a_link;
     const std::string target = encode_search_link(link);
     const QUrl url = QUrl::fromEncoded(
         QByteArray(target.data(), static_cast<qsizetype>(target.size())), QUrl::TolerantMode);

@@ -38,6 +38,15 @@ QColor readable_on(Rgb ink, const QColor& paper) {
     return shade;
 }
 
+QColor copied_mark_colour(const QPalette& palette) {
+    if (luminance(palette.color(QPalette::Base)) >= 0.2) return QColor(255, 208, 208);
+    // Darker still where the palette's text is not light enough for it.
+    QColor mark(112, 28, 28);
+    const QColor ink = palette.color(QPalette::Text);
+    for (int step = 0; step < 8 && contrast(ink, mark) < 4.5; ++step) mark = mark.darker(130);
+    return mark;
+}
+
 QIcon program_icon() {
     return QIcon(QStringLiteral(":/icons/quenvarseo.svg"));
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStyle>
 
 #include "ui/check_runner.h"
@@ -127,14 +129,14 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     make_result_label(标签_原创度);
     for (QLabel* label : {标签_原创值, 标签_原创度}) label->setTextFormat(Qt::PlainText);
 
-    高级表格_原创度 = place(new ResultsGrid(this), "高级表格_原创度", 8, 228, 888, 325);
-    高级表格_原创度->setStyle(look);
+    make_result_area(look);
     look->setParent(this);
 
-    prepare_results_grid(*高级表格_原创度);
-
     // In the strip below the grid, so that nothing above it moves.
-    标签_进度 = place(make_label(this, ""), "标签_进度", 8, 560, 600, 32);
+    make_judge_setting();
+    // It reaches under the progress bar, shown only beside the short progress
+    // line: a summary that names sources needs the room.
+    标签_进度 = place(make_label(this, ""), "标签_进度", 158, 560, 650, 32);
     标签_进度->setTextFormat(Qt::PlainText);
     进度条_检测 = place(new QProgressBar(this), "进度条_检测", 616, 566, 192, 20);
     进度条_检测->setTextVisible(false);
@@ -309,6 +311,7 @@ void MainWindow::set_label_caption(Label label, const Text& caption_text) {
 
 void MainWindow::set_start_enabled(bool enabled) {
     按钮_检测->setEnabled(enabled);
+    组合框_判定依据->setEnabled(enabled);
 }
 
 void MainWindow::arrange_from_now_on() {
@@ -319,7 +322,9 @@ void MainWindow::arrange_from_now_on() {
              按钮_检测, 按钮_拷贝出去, 标签6, 编辑框_文章字数, 标签5, 标签_原创值, 标签_原创度}) {
         layout_.add(control, Anchor::below_article);
     }
-    layout_.add(高级表格_原创度, Anchor::grid);
+    layout_.add(分隔条_结果, Anchor::grid);
+    layout_.add(标签_判定依据, Anchor::bottom_left);
+    layout_.add(组合框_判定依据, Anchor::bottom_left);
     layout_.add(标签_进度, Anchor::bottom);
     layout_.add(进度条_检测, Anchor::bottom_right);
     layout_.add(按钮_停止检测, Anchor::bottom_right);

@@ -1,6 +1,7 @@
 #include "ui/result_rows.h"
 
 #include <QRegularExpression>
+#include <iterator>
 
 #include "ui/qt_text.h"
 #include "ui/results_grid.h"
@@ -8,10 +9,13 @@
 namespace quenvar {
 
 void prepare_results_grid(ResultsGrid& grid) {
-    const int32_t widths[] = {30, segment_column_width, 60, 324};
-    for (int32_t column = 0; column < 4; ++column) grid.set_column_width(column, widths[column]);
-    const char* const headers[] = {"编号", "分段文本", "飘红数量", "实时搜索链接"};
-    for (int32_t column = 0; column < 4; ++column)
+    // 来源数 takes its width from the links, so the grid keeps its width.
+    const int32_t widths[] = {30, segment_column_width, 60, 50, 274};
+    const char* const headers[] = {"编号", "分段文本", "飘红数量", "来源数", "实时搜索链接"};
+    static_assert(std::size(widths) == ResultsGrid::column_count);
+    for (int32_t column = 0; column < ResultsGrid::column_count; ++column)
+        grid.set_column_width(column, widths[column]);
+    for (int32_t column = 0; column < ResultsGrid::column_count; ++column)
         grid.set_cell_text(0, column, to_text(QString::fromUtf8(headers[column])));
 }
 
@@ -42,8 +46,12 @@ void show_segment_result(ResultsGrid& grid, const SegmentResult& result) {
             break;
     }
     if (!result.reason.empty()) grid.set_cell_tooltip(row, 2, to_qstring(result.reason));
-    grid.set_cell_text(row, 3, result.link);
-    grid.set_cell_text_color(row, 3, row, 3, link_colour);
+    const bool looked =
+        result.outcome == SegmentOutcome::original || result.outcome == SegmentOutcome::copied;
+    grid.set_cell_text(row, source_count_column, looked ? num_to_txt(result.source_count) : Text());
+    const int32_t link = ResultsGrid::link_column;
+    grid.set_cell_text(row, link, result.link);
+    grid.set_cell_text_color(row, link, row, link, link_colour);
 }
 
 QString results_as_tsv(const ResultsGrid& grid) {
@@ -65,14 +73,33 @@ QString checking_line(int32_t segment, int32_t segments) {
     return QStringLiteral("正在检测 第 %1 / %2 段").arg(segment).arg(segments);
 }
 
+namespace {
+
+// "；来源网页 5 个，主要来源：知乎（3 段）、百度百科（2 段）", or "" without sources.
+QString sources_sentence(const CheckSummary& s) {
+    const int32_t pages = source_page_count(s);
+    if (pages == 0) return QString();
+    QString sentence = QStringLiteral("；来源网页 %1 个").arg(pages);
+    QStringList sites;
+    for (const SiteTally& tally : top_sites(s, 3))
+        // One arg() call: a site's name may itself hold "%1".
+        sites << QStringLiteral("%1（%2 段）")
+                     .arg(to_qstring(tally.site), QString::number(tally.segments));
+    if (!sites.isEmpty()) sentence += QStringLiteral("，主要来源：") + sites.join(QChar(u'、'));
+    return sentence;
+}
+
+}  // namespace
+
 QString summary_line(const CheckSummary& s) {
     if (!s.error.empty()) return QStringLiteral("检测出错，已停止");
     if (s.verification_asked) return QStringLiteral("搜索服务要求验证，已停止：请稍后重试");
     if (s.stopped) {
         return QStringLiteral("检测已停止：已检测 %1 / %2 段，未检测 %3 段")
-            .arg(s.checked)
-            .arg(s.searchable)
-            .arg(s.not_checked);
+                   .arg(s.checked)
+                   .arg(s.searchable)
+                   .arg(s.not_checked) +
+               sources_sentence(s);
     }
     // "完成" only when every segment could be searched.
     QString line = (s.failed > 0 ? QStringLiteral("检测结束：%1 段，原创 %2 段")
@@ -81,7 +108,7 @@ QString summary_line(const CheckSummary& s) {
                        .arg(s.original);
     if (s.failed > 0) line += QStringLiteral("，失败 %1 段").arg(s.failed);
     if (s.blank > 0) line += QStringLiteral("，空白 %1 段").arg(s.blank);
-    return line;
+    return line + sources_sentence(s);
 }
 
 }  // namespace quenvar

@@ -207,7 +207,7 @@ void ResultsGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     // typing still edits it.
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(position_of(event));
-    if (index.isValid() && index == currentIndex() && index.column() != 3) edit(index);
+    if (index.isValid() && index == currentIndex() && index.column() != link_column) edit(index);
 }
 
 void ResultsGrid::changeEvent(QEvent* event) {

@@ -28,6 +28,9 @@ void WindowLayout::arrange(QSize size) const {
             case Anchor::grid:
                 r.adjust(0, article_taller, wider, taller);
                 break;
+            case Anchor::bottom_left:
+                r.translate(0, taller);
+                break;
             case Anchor::bottom:
                 r.adjust(0, taller, wider, taller);
                 break;

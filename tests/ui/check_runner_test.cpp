@@ -189,7 +189,7 @@ TEST_F(CheckRunnerTest, TheWindowAndQuenvarCheckShowTheSameRecordedResults) {
         const std::string shown = txt_to_utf8(grid.cell_text(row, 2));
         EXPECT_EQ(shown, expected[row - 1]) << row;
         EXPECT_EQ(fields[3].substr(0, shown.size()), shown) << row;  // "失败（HTTP 403）"
-        EXPECT_EQ(fields[4], txt_to_utf8(grid.cell_text(row, 3))) << row;
+        EXPECT_EQ(fields[4], txt_to_utf8(grid.cell_text(row, 4))) << row;
         EXPECT_EQ(json["segments"][row - 1]["link"], fields[4]) << row;
     }
     EXPECT_EQ(grid.item(3, 2)->toolTip(), utf8("HTTP 403"));

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <map>
 
 #include "tests/support/http_test_server.h"
@@ -71,7 +72,8 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     EXPECT_EQ(grid.cell_text(2, 2), Text("2"));
     EXPECT_EQ(grid.cell_text(1, 2), Text("0"));
     EXPECT_EQ(grid.cell_text(3, 0), Text("3"));
-    EXPECT_EQ(grid.cell_text_color(3, 3), link_colour);
+    EXPECT_EQ(grid.cell_text_color(3, 4), link_colour);
+    EXPECT_FALSE(grid.cell_text(2, 3).empty());  // 来源数, for every segment whose page came
     EXPECT_EQ(window->标签_原创值->text(), utf8("66.67%"));
     EXPECT_EQ(window->标签_原创度->text(), utf8("已经合格，有待提升"));
     EXPECT_EQ(window->编辑框_文章字数->text(), utf8("108"));
@@ -82,7 +84,7 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     EXPECT_EQ(window->标签_进度->text(), utf8("检测完成：3 段，原创 2 段"));
     EXPECT_FALSE(window->进度条_检测->isVisible());
     EXPECT_LE(window->标签_进度->geometry().top(), 600 - window->标签_进度->height());
-    EXPECT_GE(window->标签_进度->geometry().top(), grid.geometry().bottom());
+    EXPECT_GE(window->标签_进度->geometry().top(), window->分隔条_结果->geometry().bottom());
 }
 
 TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
@@ -102,6 +104,26 @@ TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
     stopped.not_checked = 35;
     CheckSummary blocked = summary(3, 1, 0);
     blocked.verification_asked = true;
+    // Copied segments found on pages of four sites, one page twice.
+    const auto with_sources = [](CheckSummary s) {
+        const std::vector<std::vector<std::pair<const char*, const char*>>> segments = {
+            {{"知乎", "https://z/1"}, {"百度百科", "https://b/1"}},
+            {{"知乎", "https://z/2"}, {"CSDN", "https://c/1"}},
+            {{"知乎", "https://z/1"}},
+            {{"百度百科", "https://b/2"}, {"博客园", "https://k/1"}}};
+        for (const auto& found : segments) {
+            SegmentResult copied;
+            copied.outcome = SegmentOutcome::copied;
+            for (const auto& [site, url] : found) {
+                ResultSource source;
+                source.site = utf8_to_txt(site);
+                source.url = Text(url);
+                copied.sources.push_back(source);
+            }
+            s.results.push_back(copied);
+        }
+        return s;
+    };
     struct Case {
         CheckSummary summary;
         const char* line;
@@ -112,6 +134,12 @@ TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
         {summary(30, 2, 3), "检测结束：40 段，原创 30 段，失败 2 段，空白 3 段"},
         {blocked, "搜索服务要求验证，已停止：请稍后重试"},
         {stopped, "检测已停止：已检测 5 / 40 段，未检测 35 段"},
+        {with_sources(summary(30, 0, 0)),
+         "检测完成：40 段，原创 30 段；来源网页 6 个，"
+         "主要来源：知乎（3 段）、百度百科（2 段）、CSDN（1 段）"},
+        {with_sources(stopped),
+         "检测已停止：已检测 5 / 40 段，未检测 35 段；来源网页 6 个，"
+         "主要来源：知乎（3 段）、百度百科（2 段）、CSDN（1 段）"},
     };
     for (const Case& c : cases) EXPECT_EQ(summary_line(c.summary), utf8(c.line)) << c.line;
 }
@@ -152,8 +180,8 @@ TEST_F(CommandTest, ClearPasteAndCopyMoveTheWholeArticleWithoutLoss) {
 TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
     open_window();
     ResultsGrid& grid = *window->高级表格_原创度;
-    testing::click(grid, {Spot::cell, 1, 3});  // no rows yet
-    testing::click(grid, {Spot::header, 0, 3});
+    testing::click(grid, {Spot::cell, 1, 4});  // no rows yet
+    testing::click(grid, {Spot::header, 0, 4});
     EXPECT_TRUE(opened.empty());
 
     const Text links[] = {
@@ -161,16 +189,16 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
         Text("http://www.baidu.com/s?wd=two lines\r\n#1 a&b=c&rn=20&lm=0")};
     for (int32_t row = 1; row <= 2; ++row) {
         grid.add_row(num_to_txt(row), row);
-        grid.set_cell_text(row, 3, links[row - 1]);
-        grid.set_cell_text_color(row, 3, row, 3, link_colour);
+        grid.set_cell_text(row, 4, links[row - 1]);
+        grid.set_cell_text_color(row, 4, row, 4, link_colour);
     }
 
-    testing::click(grid, {Spot::cell, 2, 3});
+    testing::click(grid, {Spot::cell, 2, 4});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toEncoded().toStdString(),
               "http://www.baidu.com/s?wd=two%20lines%0D%0A%231%20a%26b%3Dc&rn=20&lm=0");
-    EXPECT_EQ(grid.cell_text_color(2, 3), opened_link_colour);
-    EXPECT_EQ(grid.cell_text_color(1, 3), link_colour);
+    EXPECT_EQ(grid.cell_text_color(2, 4), opened_link_colour);
+    EXPECT_EQ(grid.cell_text_color(1, 4), link_colour);
 
     testing::click(grid, {Spot::cell, 1, 1});
     testing::click(grid, {Spot::cell, 2, 2});
@@ -178,11 +206,11 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
 
     // The header of the link column makes row 1's link current and opens it,
     // as the GBK bytes that the check requested.
-    testing::click(grid, {Spot::header, 0, 3});
+    testing::click(grid, {Spot::header, 0, 4});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].toEncoded().toStdString(),
               "http://www.baidu.com/s?wd=%D2%BB%D0%D0&rn=20&lm=0");
-    EXPECT_EQ(grid.cell_text_color(1, 3), opened_link_colour);
+    EXPECT_EQ(grid.cell_text_color(1, 4), opened_link_colour);
 
     // An edited cell that is no web link is not handed to the system's
     // opener, and a link that the system cannot open stays green: a message,
@@ -196,20 +224,20 @@ TEST_F(CommandTest, LinkClicksOpenTheCurrentCellsLinkOnly) {
         return right;
     };
     for (const char* edited : {"file:///bin/sh", "/usr/bin/xterm", "javascript:alert(1)", ""}) {
-        grid.set_cell_text(2, 3, Text(edited));
-        grid.set_cell_text_color(2, 3, 2, 3, link_colour);
+        grid.set_cell_text(2, 4, Text(edited));
+        grid.set_cell_text_color(2, 4, 2, 4, link_colour);
         testing::click(grid, {Spot::cell, 1, 1});
-        testing::click(grid, {Spot::cell, 2, 3});
+        testing::click(grid, {Spot::cell, 2, 4});
         EXPECT_EQ(opened.size(), 2u) << edited;
-        EXPECT_EQ(grid.cell_text_color(2, 3), link_colour) << edited;
+        EXPECT_EQ(grid.cell_text_color(2, 4), link_colour) << edited;
         EXPECT_TRUE(message_says("不是网页链接")) << edited;
     }
     browser_opens = false;
-    grid.set_cell_text(2, 3, links[0]);
+    grid.set_cell_text(2, 4, links[0]);
     testing::click(grid, {Spot::cell, 1, 1});
-    testing::click(grid, {Spot::cell, 2, 3});
+    testing::click(grid, {Spot::cell, 2, 4});
     EXPECT_EQ(opened.size(), 3u);
-    EXPECT_EQ(grid.cell_text_color(2, 3), link_colour);
+    EXPECT_EQ(grid.cell_text_color(2, 4), link_colour);
     EXPECT_TRUE(message_says("无法打开链接"));
 }
 
@@ -218,11 +246,11 @@ TEST_F(CommandTest, ADoubleClickOnALinkOpensItOnceAndEditsNothing) {
     ResultsGrid& grid = *window->高级表格_原创度;
     const Text segment = utf8_to_txt("\r\n第二行的文字");
     add_segment_row(grid, 1, segment);
-    grid.set_cell_text(1, 3, Text("http://www.baidu.com/s?wd=x&rn=20&lm=0"));
+    grid.set_cell_text(1, 4, Text("http://www.baidu.com/s?wd=x&rn=20&lm=0"));
     EXPECT_EQ(grid.item(0, 1)->toolTip(), utf8("\n第二行的文字"));  // the whole segment
     // A double-click's first click opens the link; what follows edits nothing.
-    testing::click(grid, {Spot::cell, 1, 3});
-    const auto [viewport, point] = testing::locate(grid, {Spot::cell, 1, 3});
+    testing::click(grid, {Spot::cell, 1, 4});
+    const auto [viewport, point] = testing::locate(grid, {Spot::cell, 1, 4});
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
     EXPECT_EQ(opened.size(), 1u);
     const auto editing = [&] {
@@ -241,14 +269,15 @@ TEST_F(CommandTest, CopyResultsPutsEveryRowOnTheClipboard) {
     ResultsGrid& grid = *window->高级表格_原创度;
     add_segment_row(grid, 1, utf8_to_txt("第一段"));
     grid.set_cell_text(1, 2, Text("3"));
-    grid.set_cell_text(1, 3, Text("http://www.baidu.com/s?wd=a&rn=20&lm=0"));
+    grid.set_cell_text(1, 3, Text("2"));
+    grid.set_cell_text(1, 4, Text("http://www.baidu.com/s?wd=a&rn=20&lm=0"));
     add_segment_row(grid, 2, utf8_to_txt("有\t制表符和\r\n换行的\"段\""));
     grid.set_cell_text(2, 2, utf8_to_txt("失败"));
     clipboard().clear();
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(clipboard().text(), utf8("编号\t分段文本\t飘红数量\t实时搜索链接\n"
-                                       "1\t第一段\t3\thttp://www.baidu.com/s?wd=a&rn=20&lm=0\n"
-                                       "2\t\"有\t制表符和\r\n换行的\"\"段\"\"\"\t失败\t\n"));
+    EXPECT_EQ(clipboard().text(), utf8("编号\t分段文本\t飘红数量\t来源数\t实时搜索链接\n"
+                                       "1\t第一段\t3\t2\thttp://www.baidu.com/s?wd=a&rn=20&lm=0\n"
+                                       "2\t\"有\t制表符和\r\n换行的\"\"段\"\"\"\t失败\t\t\n"));
     QStringList menu;
     for (const QAction* action : grid.actions()) menu << action->text();
     EXPECT_TRUE(menu.contains(utf8("复制结果"))) << menu.join(' ').toStdString();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,9 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <string>
 
 #include "tests/ui/window_fixture.h"
+#include "ui/details_panel.h"
 #include "ui/integer_box.h"
 #include "ui/looks.h"
 #include "ui/results_grid.h"
@@ -41,13 +44,17 @@ const Control controls[] = {
     {"标签5", "QLabel", {604, 188, 40, 32}, "原创度"},
     {"标签_原创值", "QLabel", {648, 188, 64, 32}, ""},
     {"标签_原创度", "QLabel", {716, 188, 164, 32}, ""},
-    {"高级表格_原创度", "QTableWidget", {8, 228, 888, 325}, nullptr},
+    {"分隔条_结果", "QSplitter", {8, 228, 888, 325}, nullptr},
+    {"标签_判定依据", "QLabel", {8, 560, 52, 32}, "判定依据"},
+    {"组合框_判定依据", "QComboBox", {62, 564, 88, 24}, "页面计数"},
+    {"标签_进度", "QLabel", {158, 560, 650, 32}, ""},
 };
 
 QString shown_text(QWidget* widget) {
     if (auto* box = qobject_cast<QLineEdit*>(widget)) return box->text();
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* choice = qobject_cast<QComboBox*>(widget)) return choice->currentText();
     return {};
 }
 
@@ -101,6 +108,10 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceWithItsInitialText) {
             EXPECT_EQ(shown_text(widget), utf8(c.text)) << c.name;
         }
     }
+    // The grid takes the whole result area until a row's details are shown.
+    EXPECT_EQ(window->高级表格_原创度->parentWidget(), static_cast<QWidget*>(window->分隔条_结果));
+    EXPECT_EQ(window->高级表格_原创度->geometry(), QRect(0, 0, 888, 325));
+    EXPECT_FALSE(window->浏览框_段落详情->isVisible());
     EXPECT_EQ(window->高级表格_原创度->row_count(), 1);
     EXPECT_TRUE(window->按钮_检测->isEnabled());
 }
@@ -204,7 +215,7 @@ TEST_F(WindowTest, EveryTextStaysReadableOnADarkPalette) {
     const Rgb inks[] = {{0, 128, 0}, {128, 0, 128}, {255, 0, 0}, {128, 128, 128}};
     for (int32_t row = 1; row <= 4; ++row) {
         grid.add_row(num_to_txt(row), row);
-        grid.set_cell_text_color(row, 3, row, 3, inks[row - 1]);
+        grid.set_cell_text_color(row, 4, row, 4, inks[row - 1]);
     }
     QApplication::setPalette(dark);
     QApplication::processEvents();
@@ -214,8 +225,8 @@ TEST_F(WindowTest, EveryTextStaysReadableOnADarkPalette) {
     const QColor grid_paper = grid.palette().color(QPalette::Base);
     EXPECT_EQ(grid_paper, QColor(43, 43, 43));
     for (int32_t row = 1; row <= 4; ++row) {
-        EXPECT_TRUE(readable(grid.item(row - 1, 3)->foreground().color(), grid_paper)) << row;
-        EXPECT_EQ(grid.cell_text_color(row, 3), inks[row - 1]) << row;  // as given
+        EXPECT_TRUE(readable(grid.item(row - 1, 4)->foreground().color(), grid_paper)) << row;
+        EXPECT_EQ(grid.cell_text_color(row, 4), inks[row - 1]) << row;  // as given
     }
     const QPalette header = grid.horizontalHeader()->palette();
     EXPECT_EQ(grid.horizontalHeaderItem(1)->foreground().style(), Qt::NoBrush);  // the palette's
@@ -232,7 +243,7 @@ TEST_F(WindowTest, EveryTextStaysReadableOnADarkPalette) {
     QApplication::setPalette(light);
     QApplication::processEvents();
     EXPECT_EQ(window->编辑框_文章字数->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(grid.item(0, 3)->foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(grid.item(0, 4)->foreground().color(), QColor(0, 128, 0));
 }
 
 TEST_F(WindowTest, EditBoxesHaveASunkenBorder) {

@@ -82,9 +82,9 @@ protected:
 TEST_F(GridTest, IsPreparedWithHeadersWidthsAndTwentyFourPixelRows) {
     EXPECT_EQ(grid->row_count(), 1);
     EXPECT_EQ(current(), none);
-    const std::string headers[] = {"编号", "分段文本", "飘红数量", "实时搜索链接"};
-    const int widths[] = {30, 450, 60, 324};
-    for (int32_t column = 0; column < 4; ++column) {
+    const std::string headers[] = {"编号", "分段文本", "飘红数量", "来源数", "实时搜索链接"};
+    const int widths[] = {30, 450, 60, 50, 274};  // 888 wide with the frame and scroll bar
+    for (int32_t column = 0; column < ResultsGrid::column_count; ++column) {
         EXPECT_EQ(txt_to_utf8(grid->cell_text(0, column)), headers[column]);
         EXPECT_EQ(grid->columnWidth(column), widths[column]);
     }
@@ -102,7 +102,7 @@ TEST_F(GridTest, DrawsGridLinesInLightGrey) {
     add_rows(3);
     const QImage image = grid->viewport()->grab().toImage();
     const int y = grid->rowViewportPosition(1) + 12;
-    for (int32_t column = 0; column < 4; ++column) {
+    for (int32_t column = 0; column < ResultsGrid::column_count; ++column) {
         const int x = grid->columnViewportPosition(column) + grid->columnWidth(column) - 1;
         EXPECT_EQ(image.pixelColor(x, y), QColor(192, 192, 192)) << "after column " << column;
     }
@@ -128,7 +128,7 @@ TEST_F(GridTest, AddRowInsertsBeforeADataRowAndAppendsOtherwise) {
         const std::vector<std::string> now = headings();
         const auto added =
             static_cast<int32_t>(std::find(now.begin(), now.end(), "x") - now.begin()) + 1;
-        for (int32_t column = 1; column < 4; ++column) {
+        for (int32_t column = 1; column < ResultsGrid::column_count; ++column) {
             EXPECT_EQ(grid->cell_text(added, column).str(), "") << c.position;
             EXPECT_EQ(grid->cell_text_color(added, column), black) << c.position;
         }
@@ -161,14 +161,16 @@ TEST_F(GridTest, SetColumnWidthIsExactAndIgnoresInvalidInput) {
         std::vector<int> widths;
     };
     const Case cases[] = {
-        {2, 77, {30, 450, 77, 324}},  {0, 0, {0, 450, 60, 324}},   {3, 5, {30, 450, 60, 5}},
-        {-1, 50, {30, 450, 60, 324}}, {4, 50, {30, 450, 60, 324}}, {1, -1, {30, 450, 60, 324}},
+        {2, 77, {30, 450, 77, 50, 274}}, {0, 0, {0, 450, 60, 50, 274}},
+        {4, 5, {30, 450, 60, 50, 5}},    {-1, 50, {30, 450, 60, 50, 274}},
+        {5, 50, {30, 450, 60, 50, 274}}, {1, -1, {30, 450, 60, 50, 274}},
     };
     for (const Case& c : cases) {
         prepare_results_grid(*grid);
         grid->set_column_width(c.column, c.width);
         std::vector<int> widths;
-        for (int column = 0; column < 4; ++column) widths.push_back(grid->columnWidth(column));
+        for (int column = 0; column < ResultsGrid::column_count; ++column)
+            widths.push_back(grid->columnWidth(column));
         EXPECT_EQ(widths, c.widths) << c.column << ", " << c.width;
     }
 }
@@ -187,7 +189,7 @@ TEST_F(GridTest, SetCellTextWritesTextsAndDecimalsIntoExistingCellsOnly) {
     EXPECT_EQ(grid->cell_text(3, 0).str(), "30");
 
     const auto before = snapshot();
-    const Cell outside[] = {{-1, 1}, {1, -1}, {4, 1}, {1, 4}, {99, 99}};
+    const Cell outside[] = {{-1, 1}, {1, -1}, {4, 1}, {1, 5}, {99, 99}};
     for (const Cell& c : outside) {
         grid->set_cell_text(c.row, c.column, "x");
         grid->set_cell_text(c.row, c.column, 5);
@@ -204,21 +206,21 @@ TEST_F(GridTest, SetCellTextColorColoursTheRectangleCutToTheGrid) {
     const Case cases[] = {
         {2, 3, 2, 3, {{2, 3}}},
         {1, 1, 2, 2, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},
-        {2, 2, 99, 99, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}},  // cut to the grid
-        {0, 0, 0, 3, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {2, 3, 99, 99, {{2, 3}, {2, 4}, {3, 3}, {3, 4}}},  // cut to the grid
+        {0, 0, 0, 4, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
         {-1, 0, 1, 1, {}},  // a negative corner
         {1, 1, 1, -1, {}},
         {2, 1, 1, 1, {}},  // row1 > row2
         {1, 2, 1, 1, {}},  // column1 > column2
         {4, 0, 5, 1, {}},  // the first corner outside the grid
-        {1, 4, 1, 5, {}},
+        {1, 5, 1, 6, {}},
     };
     add_rows(3);
     for (const Case& c : cases) {
         grid->set_cell_text_color(0, 0, 99, 99, black);
         grid->set_cell_text_color(c.row1, c.column1, c.row2, c.column2, green);
         for (int32_t row = 0; row < grid->row_count(); ++row)
-            for (int32_t column = 0; column < 4; ++column) {
+            for (int32_t column = 0; column < ResultsGrid::column_count; ++column) {
                 const bool in = std::find(c.coloured.begin(), c.coloured.end(),
                                           Cell{row, column}) != c.coloured.end();
                 EXPECT_EQ(grid->cell_text_color(row, column), in ? green : black)

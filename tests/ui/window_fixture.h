@@ -33,7 +33,8 @@ struct Spot {
 
 inline std::pair<QWidget*, QPoint> locate(ResultsGrid& grid, const Spot& spot) {
     QHeaderView* header = grid.horizontalHeader();
-    const int columns_end = header->sectionViewportPosition(3) + header->sectionSize(3);
+    const int last = ResultsGrid::column_count - 1;
+    const int columns_end = header->sectionViewportPosition(last) + header->sectionSize(last);
     switch (spot.kind) {
         case Spot::cell:
             return {grid.viewport(),

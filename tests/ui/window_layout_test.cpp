@@ -1,10 +1,12 @@
 // The window at other sizes than its designed one.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <map>
 
@@ -29,8 +31,10 @@ TEST_F(WindowLayoutTest, TheArticleAndTheGridTakeTheRoomOfALargerWindow) {
     EXPECT_EQ(window->编辑框_待检测原创度内容->geometry(), QRect(8, 8, 1388, 278));
     EXPECT_EQ(window->按钮_检测->geometry(), QRect(360, 288, 64, 32));
     EXPECT_EQ(window->标签_原创度->geometry(), QRect(716, 288, 164, 32));
-    EXPECT_EQ(window->高级表格_原创度->geometry(), QRect(8, 328, 1388, 525));
-    EXPECT_EQ(window->标签_进度->geometry(), QRect(8, 860, 1100, 32));
+    EXPECT_EQ(window->分隔条_结果->geometry(), QRect(8, 328, 1388, 525));
+    EXPECT_EQ(window->标签_判定依据->geometry(), QRect(8, 860, 52, 32));
+    EXPECT_EQ(window->组合框_判定依据->geometry(), QRect(62, 864, 88, 24));
+    EXPECT_EQ(window->标签_进度->geometry(), QRect(158, 860, 1150, 32));
     EXPECT_EQ(window->按钮_停止检测->geometry(), QRect(1316, 860, 80, 32));
     EXPECT_EQ(window->高级表格_原创度->columnWidth(1), 950);
 

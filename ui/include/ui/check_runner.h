@@ -24,7 +24,7 @@ namespace run_event {
 struct ArticleEmpty {};
 struct Started {
     Text character_count;
-    int32_t segments = 0;
+    std::vector<Text> segments;
 };
 struct SegmentStarted {
     int32_t number = 0;
@@ -47,7 +47,7 @@ class QueuedListener : public CheckListener {
 public:
     void article_empty() override { push(run_event::ArticleEmpty{}); }
     void run_started(const Text& character_count, const std::vector<Text>& segments) override {
-        push(run_event::Started{character_count, static_cast<int32_t>(segments.size())});
+        push(run_event::Started{character_count, segments});
     }
     void segment_started(int32_t number, const Text& text) override {
         push(run_event::SegmentStarted{number, text});
@@ -101,6 +101,8 @@ public:
     void draw_all();
     // The last check that ended, as a report; none before the first.
     const std::optional<CheckReport>& last_report() const { return last_report_; }
+    // What the latest check was started with, 判定依据 included.
+    const CheckOptions& options() const { return options_; }
 
 signals:
     // A run's end has been drawn.
@@ -121,6 +123,7 @@ private:
     std::deque<RunEvent> backlog_;  // taken from the listener, not yet drawn
     QTimer timer_;
     CheckReport starting_;  // the settings and time of the check under way
+    CheckOptions options_;
     std::optional<CheckReport> last_report_;
     int32_t segments_ = 0;
     int32_t latest_started_ = 0;  // for the progress line, drawn once a batch

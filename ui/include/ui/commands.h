@@ -35,7 +35,7 @@ void copy_results(MainWindow& window);
 // start a second check, and runs one check on a worker thread.
 void start_check(MainWindow& window);
 // A click in the results grid: opens the search link in the current cell when
-// that is in column 3 of a data row, and turns that cell purple; a link that
+// that is in the link column of a data row, and turns that cell purple; a link that
 // cannot be opened stays as it was and a message says why. The click's
 // position is not used.
 void open_search_link(MainWindow& window, QPoint position);
@@ -43,6 +43,12 @@ void open_search_link(MainWindow& window, QPoint position);
 // The clipboard's text as it is, characters outside GBK included.
 QString read_clipboard_text();
 bool write_clipboard_text(const QString& text);
+// 来源 links in the details panel: opens the source's address as
+// open_in_browser does, and says why when it cannot.
+void open_source_link(MainWindow& window, const Text& link);
+
+// Whether a link begins with http:// or https://, in any case.
+bool is_web_link(const Text& link);
 // Hands an http or https link to `open` as the URL the check requested (the
 // whole segment percent-encoded, "#" and "&" included); anything else, such as
 // an edited cell holding a path or a file: URL, is not opened. Returns why the

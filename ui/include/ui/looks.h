@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QProxyStyle>
 #include <cstdint>
 
@@ -33,6 +34,10 @@ double contrast(const QColor& a, const QColor& b);
 // elsewhere the same hue, lightened on dark paper or darkened on light paper
 // until it does.
 QColor readable_on(Rgb ink, const QColor& paper);
+
+// The paper behind copied text (in the article and the details): a light red
+// on light paper; on dark paper a dark red that the palette's text reads well on.
+QColor copied_mark_colour(const QPalette& palette);
 
 // The program's icon, also shown on its window.
 QIcon program_icon();

@@ -10,17 +10,22 @@
 #include "text/text.h"
 #include "ui/window_layout.h"
 
+class QComboBox;
 class QLabel;
 class QMessageBox;
 class QProgressBar;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
+class QStyle;
 
 namespace quenvar {
 
 class CheckRunner;
+class DetailsPanel;
 class IntegerBox;
+class ResultDetails;
 class ResultsGrid;
 class WindowLink;
 
@@ -62,7 +67,10 @@ public:
     Text box_text(Box box) const;
     void set_box_text(Box box, const Text& text);
     void set_label_caption(Label label, const Text& caption);
+    // Also 判定依据, which holds for a whole check.
     void set_start_enabled(bool enabled);
+    // What the next check takes as copied.
+    Judge judge() const;
 
     // The name of the file the article came from, or 未命名文章.
     QString article_name() const;
@@ -70,6 +78,8 @@ public:
 
     // Runs the window's checks; closing the window stops the one under way.
     CheckRunner& runner() { return *runner_; }
+    // The selected row's details and the marks in the article.
+    ResultDetails& details() { return *details_; }
 
     // The controls, children of the window, in the order of the window form
     // (which is also the tab order). Each bears its name as objectName.
@@ -87,8 +97,15 @@ public:
     QLabel* 标签5;
     QLabel* 标签_原创值;
     QLabel* 标签_原创度;
-    ResultsGrid* 高级表格_原创度;
-    // Below the grid: how far a check has come, and how it ended.
+    // The grid above the details of its selected row; the details open once
+    // a row with a result is selected.
+    QSplitter* 分隔条_结果;
+    ResultsGrid* 高级表格_原创度;   // a child of 分隔条_结果
+    DetailsPanel* 浏览框_段落详情;  // a child of 分隔条_结果
+    // Below the grid: 判定依据 for the next check (页面计数 or 来源条目),
+    // how far a check has come, and how it ended.
+    QLabel* 标签_判定依据;
+    QComboBox* 组合框_判定依据;
     QLabel* 标签_进度;
     QProgressBar* 进度条_检测;
     QPushButton* 按钮_停止检测;  // enabled while a check runs; Esc does the same
@@ -116,12 +133,17 @@ private:
     void use_the_keyboard();
     // The colours that the palette does not give by itself, made anew when it changes.
     void follow_the_palette();
+    // The grid and the details panel in their splitter (window_results.cpp).
+    void make_result_area(QStyle* look);
+    // 判定依据 at the left end of the strip below the grid (window_results.cpp).
+    void make_judge_setting();
 
     WindowOptions options_;
     WindowLayout layout_;
     QString article_name_;
     std::shared_ptr<WindowLink> link_;
-    CheckRunner* runner_;  // a child: goes with the window
+    CheckRunner* runner_;     // a child: goes with the window
+    ResultDetails* details_;  // a child
 };
 
 }  // namespace quenvar

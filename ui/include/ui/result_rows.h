@@ -20,6 +20,8 @@ inline constexpr Rgb blank_colour{128, 128, 128};
 
 // Column 1, the segments' text, at the window's designed size.
 inline constexpr int32_t segment_column_width = 450;
+// Column 3: 来源数, the ordinary results that hold the segment's probe.
+inline constexpr int32_t source_count_column = 3;
 
 // Gives the grid its column widths and header texts.
 void prepare_results_grid(ResultsGrid& grid);
@@ -27,7 +29,8 @@ void prepare_results_grid(ResultsGrid& grid);
 // Row `number` with the segment's number in column 0 and its text in column 1.
 void add_segment_row(ResultsGrid& grid, int32_t number, const Text& text);
 // Column 2: the highlight count, red and bold when copied, or 失败 in red (its
-// reason in the tooltip), 未检测, or 空白 in grey; column 3: the search link in green.
+// reason in the tooltip), 未检测, or 空白 in grey; column 3: its 来源数 when its page
+// came, else nothing; column 4: the search link in green.
 void show_segment_result(ResultsGrid& grid, const SegmentResult& result);
 
 // Every row of the grid, the header row first, as tab-separated lines that a
@@ -36,7 +39,8 @@ QString results_as_tsv(const ResultsGrid& grid);
 
 // "正在检测 第 k / N 段".
 QString checking_line(int32_t segment, int32_t segments);
-// How a run ended, for the line below the grid.
+// How a run ended, for the line below the grid; where copied segments have
+// sources, also how many pages hold them and the sites holding the most.
 QString summary_line(const CheckSummary& summary);
 
 }  // namespace quenvar

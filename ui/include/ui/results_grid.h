@@ -18,7 +18,9 @@ class ResultsGrid : public QTableWidget {
     Q_OBJECT
 
 public:
-    static constexpr int32_t column_count = 4;
+    static constexpr int32_t column_count = 5;
+    // The last column holds each row's search link.
+    static constexpr int32_t link_column = column_count - 1;
     static constexpr int row_height = 24;
 
     explicit ResultsGrid(QWidget* parent = nullptr);

@@ -23,7 +23,8 @@ public:
         article,        // grows with the window
         below_article,  // the strip under the article: moves down as the article grows
         grid,           // below the strip; takes the rest
-        bottom,         // the strip under the grid, its left end: moves down, grows wider
+        bottom_left,    // the strip under the grid, its left end: moves down
+        bottom,         // the strip under the grid, after its left end: moves down, grows wider
         bottom_right,   // the strip under the grid, its right end
     };
 
