@@ -6,6 +6,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace quenvar {
@@ -152,11 +153,12 @@ HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until) 
     // A stretch of several elements gets a root of its own: the parser ends
     // the document with its first root element.
     if (!until.after_class.empty()) htmlParseChunk(context, "<div>", 5, 0);
-    // Small pieces, so that the parser stops soon after the element's end.
-    constexpr size_t piece = 4 << 10;
+    // Pieces that start small and grow, so that the parser, which converts
+    // whatever it is given, stops soon after a short element's end.
+    size_t piece = 512;  // doubled before the first
     for (size_t at = 0; at < markup.size() && !parse.ended; at += piece) {
-        const size_t size = std::min(piece, markup.size() - at);
-        htmlParseChunk(context, markup.data() + at, static_cast<int>(size), 0);
+        piece = std::min({piece * 2, size_t{8} << 10, markup.size() - at});
+        htmlParseChunk(context, markup.data() + at, static_cast<int>(piece), 0);
     }
     if (!parse.ended) htmlParseChunk(context, nullptr, 0, 1);
     HtmlDoc doc(context->myDoc);

@@ -1,5 +1,7 @@
 #include "markup_scan.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace quenvar {
@@ -76,8 +78,13 @@ size_t find_class_tag(std::string_view markup, std::span<const ClassName> names,
 }
 
 bool stands_in_text(std::string_view markup, size_t at) {
-    const size_t mark = markup.find_last_of("<>", at);
-    return mark == std::string_view::npos || markup[mark] == '>';
+    // memrchr and memchr, where find_last_of walks back a byte at a time
+    // through the long comments that most matches stand in.
+    at = std::min(at, markup.size());
+    const void* close = memrchr(markup.data(), '>', at);
+    const size_t after =
+        close ? static_cast<size_t>(static_cast<const char*>(close) - markup.data()) + 1 : 0;
+    return memchr(markup.data() + after, '<', at - after) == nullptr;
 }
 
 }  // namespace quenvar

@@ -53,7 +53,7 @@ Checked check_file(const std::string& path, const Options& options, bool verific
     CheckOptions check = options.check;
     check.verification_asked = verification_asked;
     run_check(inputs, listener, check, std::move(stop));
-    // The report names the judge asked for, whatever became of the run.
+    // The report names the judge asked for, also where nothing ran.
     report.summary.judge = check.judge;
     if (!report.summary.error.empty()) {
         report.error = "the check broke off: " + report.summary.error;

@@ -73,7 +73,8 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     EXPECT_EQ(grid.cell_text(1, 2), Text("0"));
     EXPECT_EQ(grid.cell_text(3, 0), Text("3"));
     EXPECT_EQ(grid.cell_text_color(3, 4), link_colour);
-    EXPECT_FALSE(grid.cell_text(2, 3).empty());  // 来源数, for every segment whose page came
+    EXPECT_EQ(grid.cell_text(2, 3), Text("8"));  // 来源数: every result holds the probe
+    EXPECT_EQ(grid.cell_text(1, 3), Text("0"));
     EXPECT_EQ(window->标签_原创值->text(), utf8("66.67%"));
     EXPECT_EQ(window->标签_原创度->text(), utf8("已经合格，有待提升"));
     EXPECT_EQ(window->编辑框_文章字数->text(), utf8("108"));
@@ -81,7 +82,8 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
     EXPECT_TRUE(grid.cell_bold(2, 2));
     EXPECT_EQ(grid.cell_text_color(2, 2), (Rgb{255, 0, 0}));
     EXPECT_FALSE(grid.cell_bold(1, 2));
-    EXPECT_EQ(window->标签_进度->text(), utf8("检测完成：3 段，原创 2 段"));
+    EXPECT_EQ(window->标签_进度->text(),
+              utf8("检测完成：3 段，原创 2 段；来源网页 8 个，主要来源：www.example.com（1 段）"));
     EXPECT_FALSE(window->进度条_检测->isVisible());
     EXPECT_LE(window->标签_进度->geometry().top(), 600 - window->标签_进度->height());
     EXPECT_GE(window->标签_进度->geometry().top(), window->分隔条_结果->geometry().bottom());
