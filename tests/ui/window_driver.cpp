@@ -6,11 +6,13 @@
 //   --close-on-input     close the window as soon as a line (or the end) arrives on standard input
 //   --report             print "check finished" once a started check has ended
 //   --print-geometry     print the shown window's geometry "X Y WIDTH HEIGHT" and close it
+//   --select-row N       once a started check has ended, make row N of the grid current
 #include <unistd.h>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -43,6 +45,7 @@ std::unique_ptr<HttpTestServer> fake_search_service() {
 int main(int argc, char** argv) {
     quenvar::WindowOptions options;
     bool start = false, close_on_input = false, report = false, print_geometry = false;
+    int select_row = 0;
     std::unique_ptr<HttpTestServer> fake;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--search-host") == 0 && i + 1 < argc) {
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
             report = true;
         } else if (std::strcmp(argv[i], "--print-geometry") == 0) {
             print_geometry = true;
+        } else if (std::strcmp(argv[i], "--select-row") == 0 && i + 1 < argc) {
+            select_row = std::atoi(argv[++i]);
         }
     }
     options.open_url = [](const QUrl&) { return true; };
@@ -81,9 +86,10 @@ int main(int argc, char** argv) {
             window.按钮_检测->click();
             if (!report) return;
             auto* watch = new QTimer(&window);
-            QObject::connect(watch, &QTimer::timeout, &window, [&window, watch] {
+            QObject::connect(watch, &QTimer::timeout, &window, [&window, watch, select_row] {
                 if (!window.按钮_检测->isEnabled()) return;
                 watch->stop();
+                if (select_row > 0) window.高级表格_原创度->setCurrentCell(select_row, 1);
                 std::printf("check finished\n");
                 std::fflush(stdout);
             });
