@@ -54,9 +54,15 @@ void report(benchmark::State& state, double segments, long faults, double failur
         static_cast<double>(faults) / (segments * static_cast<double>(state.iterations()));
 }
 
-// Arguments: the page's size in bytes, the article's length in characters.
+quenvar::bench::PageLayout layout_of(const benchmark::State& state) {
+    return state.range(2) == 1 ? quenvar::bench::PageLayout::today
+                               : quenvar::bench::PageLayout::every_result;
+}
+
+// Arguments: the page's size in bytes, the article's length in characters,
+// the page's layout (0: a page full of results, 1: today's).
 void BM_WholeCheck(benchmark::State& state) {
-    const auto server = search_service(static_cast<size_t>(state.range(0)));
+    const auto server = search_service(static_cast<size_t>(state.range(0)), layout_of(state));
     ArticleInputs inputs(quenvar::utf8_to_txt(article_utf8(static_cast<size_t>(state.range(1)))));
     QuietListener listener;
     quenvar::CheckOptions options;
@@ -110,7 +116,7 @@ bool plain_request(const std::string& target, std::string& body, curl_slist* hea
 }
 
 void plain_requests(benchmark::State& state, long read_size) {
-    const auto server = search_service(static_cast<size_t>(state.range(0)));
+    const auto server = search_service(static_cast<size_t>(state.range(0)), layout_of(state));
     const Text article = quenvar::utf8_to_txt(article_utf8(static_cast<size_t>(state.range(1))));
     const std::vector<std::string> targets = request_targets(article, server->host());
     curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
@@ -142,7 +148,8 @@ constexpr int64_t mb1 = 1 << 20;
 // Both page sizes for one article length, in milliseconds of wall time (the
 // server works beside the check).
 void runs_of(benchmark::internal::Benchmark* b, int64_t characters, int64_t iterations) {
-    b->Args({kb600, characters})->Args({mb1, characters})->Iterations(iterations);
+    b->Args({kb600, characters, 0})->Args({mb1, characters, 0})->Iterations(iterations);
+    if (characters <= 10'000) b->Args({kb600, characters, 1})->Args({mb1, characters, 1});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 

@@ -64,9 +64,10 @@ namespace quenvar::bench {
 // results and in the card.
 inline std::string make_2026_result_page(size_t size, std::string_view needle) {
     const std::string n(needle);
+    // Prose of other pages, unlike the articles the benchmarks check.
     const std::string filler =
-        "原创内容是网站长期发展的基础，搜索引擎更愿意收录有独立观点的文章。"
-        "很多编辑会把一段话拆成短句，并补充案例和数据，让读者读得更明白。";
+        "秋天的山里早晚温差很大，出门前最好带一件外套，路上的落叶也比平时更滑。"
+        "做红烧肉时先把肉焯水，再用小火慢慢收汁，颜色和味道都会更好。";
     std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + n +
                        "_百度搜索</title><script>var bds={comm:{query:\"" + n +
                        "\"}};</script><style>";

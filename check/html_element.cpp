@@ -150,9 +150,7 @@ HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until) 
     } else {
         xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
     }
-    // A stretch of several elements gets a root of its own: the parser ends
-    // the document with its first root element.
-    if (!until.after_class.empty()) htmlParseChunk(context, "<div>", 5, 0);
+    if (until.own_root) htmlParseChunk(context, "<div>", 5, 0);
     // Pieces that start small and grow, so that the parser, which converts
     // whatever it is given, stops soon after a short element's end.
     size_t piece = 512;  // doubled before the first
@@ -194,8 +192,8 @@ xmlNode* find_classed_from(xmlNode* first, std::span<const ClassName> classes) {
 
 }  // namespace
 
-xmlNode* find_classed(const HtmlDoc& doc, std::span<const ClassName> classes) {
-    return doc == nullptr ? nullptr : find_classed_from(doc->children, classes);
+xmlNode* find_classed(xmlNode* node, std::span<const ClassName> classes) {
+    return node == nullptr ? nullptr : find_classed_from(node->children, classes);
 }
 
 xmlNode* find_element(xmlNode* node, const char* name) {

@@ -23,9 +23,12 @@ using HtmlDoc = std::unique_ptr<xmlDoc, DocFree>;
 // How far read_element reads.
 struct ReadUntil {
     bool start_tag_only = false;
-    // Past the first element with one of these classes, the elements read
-    // put in a <div> of their own; empty: past the element that opens the markup.
+    // Past the first element with one of these classes (or the end of the
+    // element that opens the markup); empty: past the element that opens it.
     std::span<const ClassName> after_class;
+    // The elements read put in a <div> of their own, for markup that opens
+    // with several: the parser ends the document with its first root element.
+    bool own_root = false;
 };
 
 // The markup from the element that opens it, read up to that element's end
@@ -37,9 +40,8 @@ HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until =
 // The document's first element; null when it has none.
 xmlNode* first_element(const HtmlDoc& doc);
 
-// The first element of the document, or below `node`, (depth first) with one
-// of `classes`; null when none.
-xmlNode* find_classed(const HtmlDoc& doc, std::span<const ClassName> classes);
+// The first element below `node` (depth first) with one of `classes`; null when none.
+xmlNode* find_classed(xmlNode* node, std::span<const ClassName> classes);
 
 // The first element below `node` (depth first) that is `name`; null when none.
 xmlNode* find_element(xmlNode* node, const char* name);

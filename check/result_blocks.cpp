@@ -16,7 +16,11 @@ constexpr std::string_view container_class = "c-container";
 // No block of any layout comes near this size: a gap this long after the last
 // block means the results are over, and the last block's fields are looked
 // for only this far.
-constexpr size_t longest_block = 128 << 10;
+constexpr size_t longest_block = 64 << 10;
+// The service answers 20 results a page (rn=20) and a few cards: a page that
+// shows the probe in more blocks than this is no page of its, and reading it
+// all would cost more than the search.
+constexpr size_t most_blocks_read = 32;
 
 bool is_block_class(std::string_view classes) {
     return has_class(classes, container_class) &&
@@ -46,11 +50,14 @@ struct PageBlocks {
             at += container_class.size();
         }
         end = std::min(page.size(), last + longest_block);
-        // The right column, where it follows the results, holds cards of its own.
-        const size_t right = find_id(page.substr(0, end), "content_right", left);
+        // The right column, where it follows the results, holds cards of its
+        // own; where it stands after the last block, that block ends there.
+        const size_t right = find_id(page.substr(0, last), "content_right", left);
         if (right != std::string_view::npos) {
             end = right;
             std::erase_if(starts, [&](size_t start) { return start >= right; });
+        } else if (!starts.empty()) {
+            end = std::min(end, find_id(page.substr(0, end), "content_right", last));
         }
     }
 
@@ -102,8 +109,10 @@ PageSources page_sources(const Text& page, size_t results_at, const SearchPatter
     const PageBlocks blocks(text, results_at);
     std::vector<ResultSource> cards;
     auto match = matches.begin();
+    size_t read = 0;
     for (size_t k = 0; k < blocks.starts.size() && match != matches.end(); ++k) {
         if (!block_shows_a_match(text, blocks, k, match, matches.end())) continue;
+        if (++read > most_blocks_read) break;
         std::optional<ResultEntry> entry =
             read_result_block(blocks.markup(text, k), Markup::gb18030, search_host);
         if (!entry) continue;

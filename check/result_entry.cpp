@@ -37,30 +37,61 @@ HtmlDoc read_classed(std::string_view block, Markup encoding, std::span<const Cl
     return at == std::string_view::npos ? nullptr : read_element(block.substr(at), encoding);
 }
 
+// The block's start tag and the elements its fields stand in. Until 2020 the
+// heading follows the start tag, and one read from the block's start takes
+// both; later layouts put a long comment between them, which is skipped.
+struct BlockReads {
+    HtmlDoc start, fields;
+    xmlNode* block = nullptr;        // its start tag's element
+    xmlNode* fields_root = nullptr;  // what the heading, snippet and site stand below
+};
+
+BlockReads read_block(std::string_view markup, Markup encoding, bool organic) {
+    // Every layout puts the snippet after the heading and the site after the
+    // snippet, all within a few kilobytes. Cards seldom name a site and hold
+    // long lists of their own: their fields are looked for in less.
+    const size_t stretch = organic ? 16 << 10 : 4 << 10;
+    constexpr size_t near = 2 << 10;
+    BlockReads reads;
+    const size_t heading = find_bytes(markup, "<h3");
+    if (heading < near) {
+        reads.start =
+            read_element(markup.substr(0, heading + stretch), encoding,
+                         {.start_tag_only = false, .after_class = site_classes, .own_root = false});
+        reads.block = reads.fields_root = first_element(reads.start);
+        return reads;
+    }
+    reads.start = read_element(markup, encoding,
+                               {.start_tag_only = true, .after_class = {}, .own_root = false});
+    reads.block = first_element(reads.start);
+    if (heading == std::string_view::npos) return reads;
+    reads.fields =
+        read_element(markup.substr(heading, stretch), encoding,
+                     {.start_tag_only = false, .after_class = site_classes, .own_root = true});
+    reads.fields_root = first_element(reads.fields);
+    return reads;
+}
+
 }  // namespace
 
 std::optional<ResultEntry> read_result_block(std::string_view markup, Markup encoding,
                                              std::string_view search_host) {
-    const HtmlDoc start_tag =
-        read_element(markup, encoding, {.start_tag_only = true, .after_class = {}});
-    xmlNode* block = first_element(start_tag);
+    // Whether the start tag marks a card, before the parser reads it.
+    constexpr std::array<ClassName, 1> card = {{{"result-op", false}}};
+    const bool organic = find_class_tag(markup.substr(0, 2 << 10), card) != 0;
+    BlockReads reads = read_block(markup, encoding, organic);
+    xmlNode* block = reads.block;
     if (block == nullptr || !has_class(attribute(block, "class"), "c-container"))
         return std::nullopt;
 
     ResultEntry entry;
     entry.organic = !has_class(attribute(block, "class"), "result-op");
-    HtmlDoc fields, title_doc, snippet_doc, site_doc;
+    HtmlDoc title_doc, snippet_doc, site_doc;
     xmlNode *title = nullptr, *snippet = nullptr, *site = nullptr;
-    // Every layout puts the snippet after the heading and the site after the
-    // snippet, all within a few kilobytes. Cards seldom name a site and hold
-    // long lists of their own: their fields are looked for in less.
-    const size_t fields_stretch = entry.organic ? 16 << 10 : 4 << 10;
-    if (const size_t heading = find_bytes(markup, "<h3"); heading != std::string_view::npos) {
-        fields = read_element(markup.substr(heading, fields_stretch), encoding,
-                              {.start_tag_only = false, .after_class = site_classes});
-        title = find_element(first_element(fields), "h3");
-        snippet = find_classed(fields, snippet_classes);
-        site = find_classed(fields, site_classes);
+    if (reads.fields_root != nullptr) {
+        title = find_element(reads.fields_root, "h3");
+        snippet = find_classed(reads.fields_root, snippet_classes);
+        site = find_classed(reads.fields_root, site_classes);
     } else {
         title_doc = read_first_titled_link(markup, encoding);
         title = first_element(title_doc);
