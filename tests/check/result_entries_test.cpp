@@ -43,9 +43,14 @@ std::string classic_block(int n, const std::string& title, const std::string& sn
 }
 
 TEST(ResultEntries, EveryFieldOfTheClassicLayout) {
-    const Text text = page_text(page(
+    std::string html = page(
         "原创", classic_block(1, "<em>原创</em>文章 &amp; 写作", "写<em>原创</em>文章的方法") +
-                    classic_block(2, "第二条", "别的内容", "https://example.org/a?b=1&amp;c=2")));
+                    classic_block(2, "第二条", "别的内容", "https://example.org/a?b=1&amp;c=2"));
+    // The right column after the results holds no results of its own.
+    html.insert(html.find("</body>"),
+                "<div id=\"content_right\"><div class=\"result-op c-container\"><h3>右侧</h3>"
+                "</div></div>");
+    const Text text = page_text(html);
     const std::vector<ResultEntry> entries = result_entries(text);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(utf8(entries[0].title), "原创文章 & 写作");
