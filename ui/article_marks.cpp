@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/looks.h"
 #include "ui/qt_text.h"
@@ -61,7 +63,15 @@ ArticleMarks::ArticleMarks(QPlainTextEdit& box) : QObject(&box), box_(box) {
 }
 
 void ArticleMarks::track(const std::vector<Text>& pieces) {
-    forget();
+    // The last check's marks go in a turn of their own: taking a thousand
+    // away costs as much as drawing the new run's first rows.
+    ++painting_;  // a paint still in slices stops
+    if (!marked_.empty()) {
+        marked_.clear();
+        QTimer::singleShot(0, this, [this, painting = painting_] {
+            if (painting == painting_) box_.setExtraSelections({});
+        });
+    }
     places_ = segment_places(box_.toPlainText(), pieces);
 }
 
@@ -91,23 +101,47 @@ bool ArticleMarks::eventFilter(QObject* watched, QEvent* event) {
 
 void ArticleMarks::forget() {
     places_.clear();
+    ++painting_;  // a slice still scheduled does nothing
     if (marked_.empty()) return;
     marked_.clear();
     box_.setExtraSelections({});
 }
 
 void ArticleMarks::paint() {
-    QTextCharFormat format;
-    format.setBackground(copied_mark_colour(box_.palette()));
-    QList<QTextEdit::ExtraSelection> marks;
+    ranges_.clear();
     for (const int32_t number : marked_) {
         const ArticlePlace& place = places_[static_cast<size_t>(number - 1)];
-        QTextCursor cursor(box_.document());
-        cursor.setPosition(place.start);
-        cursor.setPosition(place.end, QTextCursor::KeepAnchor);
-        marks.push_back({cursor, format});
+        if (!ranges_.empty() && ranges_.back().end == place.start) {
+            ranges_.back().end = place.end;
+        } else {
+            ranges_.push_back(place);
+        }
     }
-    box_.setExtraSelections(marks);
+    pending_.clear();
+    painted_ = 0;
+    ++painting_;
+    paint_some();
+}
+
+void ArticleMarks::paint_some() {
+    constexpr size_t slice = 200;
+    QTextCharFormat format;
+    format.setBackground(copied_mark_colour(box_.palette()));
+    for (const size_t end = std::min(painted_ + slice, ranges_.size()); painted_ < end;
+         ++painted_) {
+        QTextCursor cursor(box_.document());
+        cursor.setPosition(ranges_[painted_].start);
+        cursor.setPosition(ranges_[painted_].end, QTextCursor::KeepAnchor);
+        pending_.push_back({cursor, format});
+    }
+    if (painted_ < ranges_.size()) {
+        QTimer::singleShot(0, this, [this, painting = painting_] {
+            if (painting == painting_) paint_some();
+        });
+        return;
+    }
+    box_.setExtraSelections(pending_);
+    pending_.clear();
 }
 
 }  // namespace quenvar

@@ -2,6 +2,7 @@
 // row's details, its segment in the article, the marks on copied segments,
 // the summary line, and 判定依据 for the next check.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QComboBox>
 #include <QLabel>
@@ -180,8 +181,9 @@ TEST_F(ResultDetailsTest, TheGridTheSummaryAndTheArticleShowWhatWasFound) {
               utf8("检测结束：4 段，原创 1 段，失败 1 段；来源网页 3 个，"
                    "主要来源：百度百科（2 段）、知乎（1 段）"));
 
-    // The copied segments are marked in light red where they stand.
-    EXPECT_EQ(marks(), (std::vector<ArticlePlace>{places[1], places[2]}));
+    // The copied segments are marked in light red where they stand, the two
+    // that touch as one stretch.
+    EXPECT_EQ(marks(), (std::vector<ArticlePlace>{{places[1].start, places[2].end}}));
     const QColor light_red = copied_mark_colour(article_box().palette());
     EXPECT_EQ(light_red, QColor(255, 208, 208));
     for (const QTextEdit::ExtraSelection& mark : article_box().extraSelections())
@@ -277,6 +279,15 @@ TEST_F(ResultDetailsTest, ARunOfAnotherTextThanTheArticleMarksNothing) {
     testing::click(*window->高级表格_原创度, {Spot::cell, 2, 1});
     EXPECT_EQ(selected(), (ArticlePlace{0, 0}));
     EXPECT_TRUE(panel_text().contains(utf8("第 2 段")));  // the details still show
+}
+
+// The last check's marks go as soon as the next one starts.
+TEST_F(ResultDetailsTest, TheNextCheckTakesTheLastMarksAway) {
+    const testing::RecordingListener run = show_the_recorded_run();
+    ASSERT_FALSE(marks().empty());
+    window->runner().listener().run_started(run.character_count, run.segments);
+    window->runner().draw_all();
+    EXPECT_TRUE(testing::wait_until([&] { return marks().empty(); }));
 }
 
 TEST(SegmentPlaces, FollowTheCutThroughLineBreaksAndLongCharacters) {

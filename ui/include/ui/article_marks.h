@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextEdit>
 #include <cstdint>
 #include <vector>
 
@@ -49,10 +50,17 @@ protected:
 private:
     void forget();
     void paint();
+    // Makes the marks a few hundred at a time, each slice a turn of the event
+    // loop: a long article's thousand marks would hold up the window.
+    void paint_some();
 
     QPlainTextEdit& box_;
     std::vector<ArticlePlace> places_;
     std::vector<int32_t> marked_;
+    std::vector<ArticlePlace> ranges_;  // the marked places, touching ones joined
+    size_t painted_ = 0;                // of ranges_, in pending_
+    QList<QTextEdit::ExtraSelection> pending_;
+    uint64_t painting_ = 0;  // which paint a scheduled slice belongs to
 };
 
 }  // namespace quenvar
