@@ -27,57 +27,68 @@ bool is_block_class(std::string_view classes) {
            (has_class(classes, "result") || has_class(classes, "result-op"));
 }
 
-// The blocks of a page and where each may end: at the next block's start or
-// the end of the results.
-struct PageBlocks {
-    std::vector<size_t> starts;
-    size_t end = 0;
-
+// The blocks of a page, found as far as they are asked for, and where each
+// may end: at the next block's start or the end of the results, which is a
+// right column that follows them or a long stretch without a block.
+class PageBlocks {
+public:
     // `left`: where the results' element stands, as results_element_at finds it.
-    PageBlocks(std::string_view page, size_t left) {
-        if (left >= page.size()) return;
-        size_t last = left;  // where the results are known to reach
-        for (size_t at = left;;) {
-            at = find_bytes(page.substr(0, std::min(page.size(), last + longest_block)),
-                            container_class, at);
-            if (at == std::string_view::npos) break;
-            const std::optional<ClassAttribute> attribute = class_attribute_at(page, at);
-            if (attribute && is_block_class(attribute->value) &&
-                (starts.empty() || starts.back() != attribute->tag)) {
-                starts.push_back(attribute->tag);
-                last = attribute->tag;
+    PageBlocks(std::string_view page, size_t left)
+        : page_(page), scanned_(left), last_(left), ended_(left >= page.size()) {}
+
+    // Whether block k exists, looking as far as that takes.
+    bool has(size_t k) {
+        while (starts_.size() <= k && !ended_) find_next();
+        return k < starts_.size();
+    }
+    std::string_view markup(size_t k) {
+        has(k + 1);
+        const size_t end = k + 1 < starts_.size() ? starts_[k + 1] : end_;
+        return page_.substr(starts_[k], std::min(end, starts_[k] + longest_block) - starts_[k]);
+    }
+    size_t start(size_t k) const { return starts_[k]; }
+
+private:
+    void find_next() {
+        const size_t bound = std::min(page_.size(), last_ + longest_block);
+        for (;;) {
+            const size_t at = find_bytes(page_.substr(0, bound), container_class, scanned_);
+            const size_t right =
+                find_id(page_.substr(0, std::min(at, bound)), "content_right", scanned_);
+            if (right != std::string_view::npos || at == std::string_view::npos) {
+                ended_ = true;
+                end_ = std::min(right, bound);
+                return;
             }
-            at += container_class.size();
-        }
-        end = std::min(page.size(), last + longest_block);
-        // The right column, where it follows the results, holds cards of its
-        // own; where it stands after the last block, that block ends there.
-        const size_t right = find_id(page.substr(0, last), "content_right", left);
-        if (right != std::string_view::npos) {
-            end = right;
-            std::erase_if(starts, [&](size_t start) { return start >= right; });
-        } else if (!starts.empty()) {
-            end = std::min(end, find_id(page.substr(0, end), "content_right", last));
+            scanned_ = at + container_class.size();
+            const std::optional<ClassAttribute> attribute = class_attribute_at(page_, at);
+            if (attribute && is_block_class(attribute->value) &&
+                (starts_.empty() || starts_.back() != attribute->tag)) {
+                starts_.push_back(last_ = attribute->tag);
+                return;
+            }
         }
     }
 
-    size_t limit(size_t k) const {
-        return std::min(k + 1 < starts.size() ? starts[k + 1] : end, starts[k] + longest_block);
-    }
-    std::string_view markup(std::string_view page, size_t k) const {
-        return page.substr(starts[k], limit(k) - starts[k]);
-    }
+    std::string_view page_;
+    std::vector<size_t> starts_;
+    size_t scanned_;  // where the next search begins
+    size_t last_;     // the last block's start, or the results' element
+    bool ended_;
+    size_t end_ = 0;  // where the results end, once ended_
 };
 
 // Whether one of the matches from `match` on that lie in block k stands in
 // text; moves `match` past them.
-bool block_shows_a_match(std::string_view page, const PageBlocks& blocks, size_t k,
+bool block_shows_a_match(std::string_view page, PageBlocks& blocks, size_t k,
                          std::span<const MatchSpan>::iterator& match,
                          std::span<const MatchSpan>::iterator matches_end) {
+    const std::string_view block = blocks.markup(k);
+    const size_t start = blocks.start(k), limit = start + block.size();
     bool shown = false;
-    for (; match != matches_end && static_cast<size_t>(match->offset) < blocks.limit(k); ++match) {
+    for (; match != matches_end && static_cast<size_t>(match->offset) < limit; ++match) {
         const auto at = static_cast<size_t>(match->offset);
-        shown = shown || (at >= blocks.starts[k] && stands_in_text(page, at));
+        shown = shown || (at >= start && stands_in_text(page, at));
     }
     return shown;
 }
@@ -91,11 +102,11 @@ std::vector<TextRange> ranges(const std::vector<MatchSpan>& spans) {
 }  // namespace
 
 std::vector<ResultEntry> result_entries(const Text& page, std::string_view search_host) {
-    const PageBlocks blocks(page.view(), results_element_at(page));
+    PageBlocks blocks(page.view(), results_element_at(page));
     std::vector<ResultEntry> entries;
-    for (size_t k = 0; k < blocks.starts.size(); ++k) {
+    for (size_t k = 0; blocks.has(k); ++k) {
         if (std::optional<ResultEntry> entry =
-                read_result_block(blocks.markup(page.view(), k), Markup::gb18030, search_host))
+                read_result_block(blocks.markup(k), Markup::gb18030, search_host))
             entries.push_back(std::move(*entry));
     }
     return entries;
@@ -106,15 +117,15 @@ PageSources page_sources(const Text& page, size_t results_at, const SearchPatter
     PageSources found;
     if (matches.empty()) return found;
     const std::string_view text = page.view();
-    const PageBlocks blocks(text, results_at);
+    PageBlocks blocks(text, results_at);
     std::vector<ResultSource> cards;
     auto match = matches.begin();
     size_t read = 0;
-    for (size_t k = 0; k < blocks.starts.size() && match != matches.end(); ++k) {
+    for (size_t k = 0; match != matches.end() && blocks.has(k); ++k) {
         if (!block_shows_a_match(text, blocks, k, match, matches.end())) continue;
         if (++read > most_blocks_read) break;
         std::optional<ResultEntry> entry =
-            read_result_block(blocks.markup(text, k), Markup::gb18030, search_host);
+            read_result_block(blocks.markup(k), Markup::gb18030, search_host);
         if (!entry) continue;
         const std::vector<MatchSpan> in_title = pattern.match_spans(entry->title.view());
         const std::vector<MatchSpan> in_snippet = pattern.match_spans(entry->snippet.view());
