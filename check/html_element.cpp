@@ -131,7 +131,7 @@ xmlCharEncodingHandler* gb18030_handler() {
 
 }  // namespace
 
-HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until) {
+HtmlDoc read_element(std::string_view markup, ReadUntil until) {
     htmlSAXHandler handler{};  // the initialiser leaves some fields as they are
     xmlSAX2InitHtmlDefaultSAXHandler(&handler);
     handler.startElement = on_start;
@@ -145,11 +145,7 @@ HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until) 
     htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                     HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | HTML_PARSE_COMPACT |
                                     HTML_PARSE_IGNORE_ENC);
-    if (encoding == Markup::gb18030) {
-        xmlSwitchToEncoding(context, gb18030_handler());
-    } else {
-        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
-    }
+    xmlSwitchToEncoding(context, gb18030_handler());
     if (until.own_root) htmlParseChunk(context, "<div>", 5, 0);
     // Pieces that start small and grow, so that the parser, which converts
     // whatever it is given, stops soon after a short element's end.

@@ -31,11 +31,11 @@ struct ReadUntil {
     bool own_root = false;
 };
 
-// The markup from the element that opens it, read up to that element's end
+// The markup (GB18030) from the element that opens it, read up to that element's end
 // tag (or as `until` says), or the end of `markup` when it has none: the
 // parser stops there, so an element costs its own bytes, never the rest of
 // the page.
-HtmlDoc read_element(std::string_view markup, Markup encoding, ReadUntil until = {});
+HtmlDoc read_element(std::string_view markup, ReadUntil until = {});
 
 // The document's first element; null when it has none.
 xmlNode* first_element(const HtmlDoc& doc);

@@ -105,8 +105,7 @@ std::vector<ResultEntry> result_entries(const Text& page, std::string_view searc
     PageBlocks blocks(page.view(), results_element_at(page));
     std::vector<ResultEntry> entries;
     for (size_t k = 0; blocks.has(k); ++k) {
-        if (std::optional<ResultEntry> entry =
-                read_result_block(blocks.markup(k), Markup::gb18030, search_host))
+        if (std::optional<ResultEntry> entry = read_result_block(blocks.markup(k), search_host))
             entries.push_back(std::move(*entry));
     }
     return entries;
@@ -124,8 +123,7 @@ PageSources page_sources(const Text& page, size_t results_at, const SearchPatter
     for (size_t k = 0; match != matches.end() && blocks.has(k); ++k) {
         if (!block_shows_a_match(text, blocks, k, match, matches.end())) continue;
         if (++read > most_blocks_read) break;
-        std::optional<ResultEntry> entry =
-            read_result_block(blocks.markup(k), Markup::gb18030, search_host);
+        std::optional<ResultEntry> entry = read_result_block(blocks.markup(k), search_host);
         if (!entry) continue;
         const std::vector<MatchSpan> in_title = pattern.match_spans(entry->title.view());
         const std::vector<MatchSpan> in_snippet = pattern.match_spans(entry->snippet.view());

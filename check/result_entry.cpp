@@ -21,20 +21,20 @@ constexpr std::array<ClassName, 3> site_classes = {
     {{"c-showurl", false}, {"siteLink_", true}, {"cosc-source-text", true}}};
 
 // A card without a heading is titled by its first link with text.
-HtmlDoc read_first_titled_link(std::string_view block, Markup encoding) {
+HtmlDoc read_first_titled_link(std::string_view block) {
     constexpr int tries = 8;
     size_t at = find_bytes(block, "<a ");
     for (int i = 0; i < tries && at != std::string_view::npos; ++i) {
-        HtmlDoc link = read_element(block.substr(at), encoding);
+        HtmlDoc link = read_element(block.substr(at));
         if (!text_of(first_element(link)).empty()) return link;
         at = find_bytes(block, "<a ", at + 3);
     }
     return nullptr;
 }
 
-HtmlDoc read_classed(std::string_view block, Markup encoding, std::span<const ClassName> classes) {
+HtmlDoc read_classed(std::string_view block, std::span<const ClassName> classes) {
     const size_t at = find_class_tag(block, classes);
-    return at == std::string_view::npos ? nullptr : read_element(block.substr(at), encoding);
+    return at == std::string_view::npos ? nullptr : read_element(block.substr(at));
 }
 
 // The block's start tag and the elements its fields stand in. Until 2020 the
@@ -46,7 +46,7 @@ struct BlockReads {
     xmlNode* fields_root = nullptr;  // what the heading, snippet and site stand below
 };
 
-BlockReads read_block(std::string_view markup, Markup encoding, bool organic) {
+BlockReads read_block(std::string_view markup, bool organic) {
     // Every layout puts the snippet after the heading and the site after the
     // snippet, all within a few kilobytes. Cards seldom name a site and hold
     // long lists of their own: their fields are looked for in less.
@@ -56,17 +56,17 @@ BlockReads read_block(std::string_view markup, Markup encoding, bool organic) {
     const size_t heading = find_bytes(markup, "<h3");
     if (heading < near) {
         reads.start =
-            read_element(markup.substr(0, heading + stretch), encoding,
+            read_element(markup.substr(0, heading + stretch),
                          {.start_tag_only = false, .after_class = site_classes, .own_root = false});
         reads.block = reads.fields_root = first_element(reads.start);
         return reads;
     }
-    reads.start = read_element(markup, encoding,
-                               {.start_tag_only = true, .after_class = {}, .own_root = false});
+    reads.start =
+        read_element(markup, {.start_tag_only = true, .after_class = {}, .own_root = false});
     reads.block = first_element(reads.start);
     if (heading == std::string_view::npos) return reads;
     reads.fields =
-        read_element(markup.substr(heading, stretch), encoding,
+        read_element(markup.substr(heading, stretch),
                      {.start_tag_only = false, .after_class = site_classes, .own_root = true});
     reads.fields_root = first_element(reads.fields);
     return reads;
@@ -74,12 +74,12 @@ BlockReads read_block(std::string_view markup, Markup encoding, bool organic) {
 
 }  // namespace
 
-std::optional<ResultEntry> read_result_block(std::string_view markup, Markup encoding,
+std::optional<ResultEntry> read_result_block(std::string_view markup,
                                              std::string_view search_host) {
     // Whether the start tag marks a card, before the parser reads it.
     constexpr std::array<ClassName, 1> card = {{{"result-op", false}}};
     const bool organic = find_class_tag(markup.substr(0, 2 << 10), card) != 0;
-    BlockReads reads = read_block(markup, encoding, organic);
+    BlockReads reads = read_block(markup, organic);
     xmlNode* block = reads.block;
     if (block == nullptr || !has_class(attribute(block, "class"), "c-container"))
         return std::nullopt;
@@ -93,11 +93,11 @@ std::optional<ResultEntry> read_result_block(std::string_view markup, Markup enc
         snippet = find_classed(reads.fields_root, snippet_classes);
         site = find_classed(reads.fields_root, site_classes);
     } else {
-        title_doc = read_first_titled_link(markup, encoding);
+        title_doc = read_first_titled_link(markup);
         title = first_element(title_doc);
-        snippet_doc = read_classed(markup, encoding, snippet_classes);
+        snippet_doc = read_classed(markup, snippet_classes);
         snippet = first_element(snippet_doc);
-        site_doc = read_classed(markup, encoding, site_classes);
+        site_doc = read_classed(markup, site_classes);
         site = first_element(site_doc);
     }
     entry.title = text_of(title);

@@ -26,13 +26,10 @@ struct ResultEntry {
     bool organic = true;
 };
 
-// How a page's markup is written: the check's page text, or the body as it came.
-enum class Markup { gb18030, utf8 };
-
-// The block that `markup` opens with, read with an HTML parser up to its end
-// tag or the end of `markup`; nullopt when it opens no block. Its texts are
-// in the text model's code page whatever the markup's.
-std::optional<ResultEntry> read_result_block(std::string_view markup, Markup encoding,
+// The block that `markup` (GB18030, as the check's page text) opens with:
+// its start tag, heading, snippet and site read with an HTML parser, none
+// beyond `markup`; nullopt when it opens no block.
+std::optional<ResultEntry> read_result_block(std::string_view markup,
                                              std::string_view search_host = default_search_host);
 
 // Every result of a page (the check's page text: GB18030 without the
@@ -48,8 +45,9 @@ struct PageSources {
 // The results whose title or snippet holds a match of `pattern`. Only blocks
 // where one of `matches` (the pattern's matches over the whole page, as
 // counted) stands in text between tags are read: a source is always among
-// the matches the count found. `results_at` is results_element_at(page),
-// which telling a result page from other answers has already found.
+// the matches the count found; at most 32 blocks are read, more than a page
+// of the service holds. `results_at` is results_element_at(page), which
+// telling a result page from other answers has already found.
 PageSources page_sources(const Text& page, size_t results_at, const SearchPattern& pattern,
                          std::span<const MatchSpan> matches,
                          std::string_view search_host = default_search_host);
