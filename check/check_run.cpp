@@ -162,7 +162,8 @@ bool run_steps(Run& run, CheckListener& listener, CheckSummary& summary) {
         result.number = static_cast<int32_t>(summary.results.size()) + 1;
         result.text = std::move(segment);
         listener.segment_started(result.number, result.text);
-        result.link = build_search_url(result.text, run.options.search_host);
+        result.link =
+            build_search_url(result.text, run.options.search_host, run.options.http.profile);
         result = check_segment(run, std::move(result));
         listener.segment_finished(result);
         add_result(summary, std::move(result));

@@ -5,6 +5,7 @@
 // "Accept: */*". Cookies live in memory for the program's run, shared by all
 // requests; nothing is cached or written to disk.
 #include <curl/curl.h>
+#include <array>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,14 @@ namespace quenvar {
 namespace {
 
 constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+// A current desktop browser, as the search service expects to be asked.
+constexpr const char* browser_user_agent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/131.0.0.0 Safari/537.36";
+constexpr const char* browser_accept =
+    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,"
+    "*/*;q=0.8";
+constexpr const char* browser_accept_language = "Accept-Language: zh-CN,zh;q=0.9";
 constexpr int max_redirects = 20;
 
 // The HTTP layer's process-wide state: libcurl's global set-up and the cookie
@@ -40,7 +49,9 @@ private:
         curl_global_init(CURL_GLOBAL_DEFAULT);
         share_ = curl_share_init();
         curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(share_, CURLSHOPT_USERDATA, &mutex_);
+        // The browser profile's connection stays open from one search to the next.
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, &mutexes_);
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &HttpSession::lock);
         curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &HttpSession::unlock);
     }
@@ -48,13 +59,15 @@ private:
         curl_share_cleanup(share_);
         curl_global_cleanup();
     }
-    static void lock(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
-        static_cast<std::mutex*>(mutex)->lock();
+    // A lock for each kind of data: libcurl may take one while it holds another.
+    using Mutexes = std::array<std::mutex, CURL_LOCK_DATA_LAST>;
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* mutexes) {
+        (*static_cast<Mutexes*>(mutexes))[data].lock();
     }
-    static void unlock(CURL*, curl_lock_data, void* mutex) {
-        static_cast<std::mutex*>(mutex)->unlock();
+    static void unlock(CURL*, curl_lock_data data, void* mutexes) {
+        (*static_cast<Mutexes*>(mutexes))[data].unlock();
     }
-    std::mutex mutex_;
+    Mutexes mutexes_;
     CURLSH* share_ = nullptr;
 };
 
@@ -200,17 +213,46 @@ struct Hop {
     std::string redirect;  // where a redirect response points, absolute
 };
 
-// The request as the search service has always seen it, and the callbacks.
+// The request's headers besides the user agent, by profile.
+curl_slist* request_headers(const std::string& target, RequestProfile profile) {
+    if (profile == RequestProfile::classic) return curl_slist_append(nullptr, "Accept: */*");
+    // The search host's home page, as when the query was typed there.
+    const size_t host = target.find("://") + 3;
+    const std::string referer =
+        "Referer: https://" + target.substr(host, target.find('/', host) - host) + "/";
+    curl_slist* headers = curl_slist_append(nullptr, browser_accept);
+    headers = curl_slist_append(headers, browser_accept_language);
+    return curl_slist_append(headers, referer.c_str());
+}
+
+// The request as the profile asks for it.
+void set_profile(CURL* curl, const HttpOptions& options) {
+    if (options.profile == RequestProfile::classic) {
+        // As the search service has always seen it.
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, browser_user_agent);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // all that libcurl decodes
+    }
+    if (!options.ca_file.empty()) {
+        // Besides the system's authorities, which stay trusted.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
+    }
+}
+
+// The request and the callbacks.
 void set_options(CURL* curl, const std::string& target, const HttpOptions& options,
                  std::chrono::milliseconds time_left, curl_slist* headers, Transfer& transfer) {
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
+    set_profile(curl, options);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SHARE, HttpSession::get().share());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory only
@@ -241,7 +283,7 @@ Hop request_once(const std::string& target, const HttpOptions& options,
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return hop;
     Transfer transfer{&options, body, watcher};
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
+    curl_slist* headers = request_headers(target, options.profile);
     set_options(curl, target, options, time_left, headers, transfer);
 
     bool stopped = false;

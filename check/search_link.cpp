@@ -29,8 +29,13 @@ void append_percent_encoded(std::string& out, std::string_view value) {
 
 }  // namespace
 
-Text build_search_url(const Text& segment, std::string_view host) {
-    return txt_join(Text("http://"), Text(host), query_key, txt_halfwidth(segment), further_keys);
+Text build_search_url(const Text& segment, std::string_view host, RequestProfile profile) {
+    if (profile == RequestProfile::classic)
+        return txt_join(Text("http://"), Text(host), query_key, txt_halfwidth(segment),
+                        further_keys);
+    std::string url = "https://" + std::string(host) + std::string(query_key);
+    append_percent_encoded(url, txt_to_utf8(txt_halfwidth(segment)));
+    return Text(url + "&ie=utf-8&rn=20");
 }
 
 std::string encode_search_link(const Text& link) {

@@ -3,12 +3,17 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+
+#include "tests/support/test_tls.h"
 
 namespace quenvar::testing {
 
@@ -68,6 +73,63 @@ HttpTestRequest parse_request(std::string raw) {
     return request;
 }
 
+// A connection's bytes, plain or over TLS.
+class Stream {
+public:
+    explicit Stream(int socket) : socket_(socket) {}
+    ~Stream() {
+        if (tls_ != nullptr) {
+            SSL_shutdown(tls_);
+            SSL_free(tls_);
+        }
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Takes on TLS when the client opens with a handshake; false when the
+    // connection ends first or the handshake fails.
+    bool start() {
+        unsigned char first = 0;
+        if (!readable() || ::recv(socket_, &first, 1, MSG_PEEK) != 1) return false;
+        if (first != 0x16) return true;  // plain HTTP
+        tls_ = SSL_new(test_certificate().context);
+        SSL_set_fd(tls_, socket_);
+        return SSL_accept(tls_) == 1;
+    }
+    bool tls() const { return tls_ != nullptr; }
+    // Some bytes, waiting for them up to ten seconds; 0 at the end.
+    ssize_t read(char* buffer, size_t size) {
+        if (tls_ == nullptr) return readable() ? ::recv(socket_, buffer, size, 0) : 0;
+        if (SSL_pending(tls_) == 0 && !readable()) return 0;
+        return SSL_read(tls_, buffer, static_cast<int>(size));
+    }
+    bool write(std::string_view bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n =
+                tls_ == nullptr
+                    ? ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL)
+                    : SSL_write(tls_, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    bool readable() {
+        pollfd p{socket_, POLLIN, 0};
+        return ::poll(&p, 1, 10'000) > 0;
+    }
+    int socket_;
+    SSL* tls_ = nullptr;
+};
+
+bool keeps_connection(const HttpTestRequest& request) {
+    return request.version == "HTTP/1.1" &&
+           !same_ignoring_case(request.header("Connection"), "close");
+}
+
 }  // namespace
 
 std::string HttpTestRequest::header(std::string_view name) const {
@@ -95,6 +157,10 @@ std::string HttpTestRequest::query_value(std::string_view key) const {
         query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
     }
     return "";
+}
+
+std::string http11_response(int status, std::string_view body, std::string_view extra_headers) {
+    return "HTTP/1.1" + http_response(status, body, extra_headers).substr(8);
 }
 
 std::string http_response(int status, std::string_view body, std::string_view extra_headers,
@@ -155,6 +221,10 @@ std::string HttpTestServer::url(std::string_view path_and_query) const {
     return "http://" + host() + std::string(path_and_query);
 }
 
+std::string HttpTestServer::ca_file() {
+    return test_certificate().ca_file;
+}
+
 std::vector<HttpTestRequest> HttpTestServer::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
@@ -175,7 +245,8 @@ void HttpTestServer::accept_loop() {
             return;
         }
         open_sockets_.push_back(connection);
-        connections_.emplace_back([this, connection] { serve(connection); });
+        connections_.emplace_back(
+            [this, connection, number = ++connections_opened_] { serve(connection, number); });
     }
 }
 
@@ -185,39 +256,51 @@ bool HttpTestServer::wait(std::chrono::milliseconds pause) {
     return !stopping_;
 }
 
-void HttpTestServer::serve(int connection) {
+void HttpTestServer::serve(int connection, int number) {
+    answer(connection, number);
+    const std::lock_guard lock(mutex_);
+    open_sockets_.erase(std::find(open_sockets_.begin(), open_sockets_.end(), connection));
+    ::shutdown(connection, SHUT_WR);
+    ::close(connection);
+}
+
+void HttpTestServer::answer(int connection, int number) {
+    // TLS writes with write(), which raises SIGPIPE on a connection the client
+    // has closed; blocked in this thread, it only fails the write.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    Stream stream(connection);  // its TLS ends before the socket closes
     std::string raw;
     char buffer[4096];
-    while (raw.find("\r\n\r\n") == std::string::npos && raw.size() < (1u << 20)) {
-        pollfd readable{connection, POLLIN, 0};
-        if (::poll(&readable, 1, 10'000) <= 0) break;
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        raw.append(buffer, static_cast<size_t>(n));
-    }
-    if (const size_t end = raw.find("\r\n\r\n"); end != std::string::npos) {
+    for (bool more = stream.start(); more;) {
+        while (raw.find("\r\n\r\n") == std::string::npos && raw.size() < (1u << 20)) {
+            const ssize_t n = stream.read(buffer, sizeof buffer);
+            if (n <= 0) break;
+            raw.append(buffer, static_cast<size_t>(n));
+        }
+        const size_t end = raw.find("\r\n\r\n");
+        if (end == std::string::npos) break;
         HttpTestRequest request = parse_request(raw.substr(0, end + 4));
+        raw.erase(0, end + 4);
+        request.connection = number;
+        request.tls = stream.tls();
+        request.received = std::chrono::steady_clock::now();
         {
             const std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
         const HttpTestReply reply = handler_(request);
+        more = keeps_connection(request) && !reply.hang;
         for (const HttpTestReply::Piece& piece : reply.pieces) {
-            if (piece.pause.count() > 0 && !wait(piece.pause)) break;
-            size_t sent = 0;
-            while (sent < piece.bytes.size()) {
-                const ssize_t n = ::send(connection, piece.bytes.data() + sent,
-                                         piece.bytes.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
+            if ((piece.pause.count() > 0 && !wait(piece.pause)) || !stream.write(piece.bytes)) {
+                more = false;
+                break;
             }
         }
         if (reply.hang) wait(std::chrono::hours(1));
     }
-    const std::lock_guard lock(mutex_);
-    open_sockets_.erase(std::find(open_sockets_.begin(), open_sockets_.end(), connection));
-    ::shutdown(connection, SHUT_WR);
-    ::close(connection);
 }
 
 uint16_t unused_port() {

@@ -20,6 +20,9 @@ struct HttpTestRequest {
     std::string raw;  // the request line and headers, up to the blank line
     std::string method, target, version;
     std::vector<std::pair<std::string, std::string>> headers;
+    int connection = 0;  // which connection it came on, from 1 in the order they opened
+    bool tls = false;    // it came over TLS
+    std::chrono::steady_clock::time_point received;  // when its headers were whole
 
     // The first header of that name (case-insensitive), "" when there is none.
     std::string header(std::string_view name) const;
@@ -45,6 +48,13 @@ struct HttpTestReply {
 // header lines (each ending in "\r\n"), the body.
 std::string http_response(int status, std::string_view body, std::string_view extra_headers = "",
                           bool with_content_length = true);
+// The same as HTTP/1.1, which a client may keep its connection open after.
+std::string http11_response(int status, std::string_view body, std::string_view extra_headers = "");
+
+// A server on 127.0.0.1 that answers plain HTTP and, on the same port, TLS
+// with test_certificate(): a connection that opens with a TLS handshake gets
+// one. A connection of HTTP/1.1 stays open for further requests unless the
+// request says "Connection: close".
 
 class HttpTestServer {
 public:
@@ -58,12 +68,16 @@ public:
     uint16_t port() const { return port_; }
     std::string host() const;  // "127.0.0.1:PORT"
     std::string url(std::string_view path_and_query) const;
+    // The PEM file of the certificate its TLS connections show.
+    static std::string ca_file();
     std::vector<HttpTestRequest> requests() const;
     size_t request_count() const;
 
 private:
     void accept_loop();
-    void serve(int connection);
+    void serve(int connection, int number);
+    // Every request of the connection, until it or the server ends.
+    void answer(int connection, int number);
     // Waits up to `pause`; false once the server is stopping.
     bool wait(std::chrono::milliseconds pause);
 
@@ -77,6 +91,7 @@ private:
     std::vector<std::thread> connections_;
     std::vector<int> open_sockets_;
     std::vector<HttpTestRequest> requests_;
+    int connections_opened_ = 0;
 };
 
 // A loopback port that nothing listens on.

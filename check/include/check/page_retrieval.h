@@ -15,9 +15,22 @@ namespace quenvar {
 
 inline constexpr std::string_view default_search_host = "www.baidu.com";
 
-// "http://" host "/s?wd=" the half-width segment "&rn=20&lm=0", nothing escaped:
-// the search link as the grid shows it.
-Text build_search_url(const Text& segment, std::string_view host = default_search_host);
+// How the searches are asked for.
+enum class RequestProfile {
+    // 经典: as the program always asked: HTTP/1.0 on a fresh connection, an
+    // old browser's name, the query in the text's own bytes.
+    classic,
+    // 浏览器: as a current desktop browser asks: https, HTTP/1.1 or 2, its
+    // headers, compressed answers, the query in UTF-8, one connection kept.
+    browser,
+};
+
+// The search link as the grid shows it and as it is opened. Classic:
+// "http://" host "/s?wd=" the half-width segment "&rn=20&lm=0", nothing
+// escaped. Browser: "https://" host "/s?wd=" the half-width segment in UTF-8,
+// percent-encoded, "&ie=utf-8&rn=20".
+Text build_search_url(const Text& segment, std::string_view host = default_search_host,
+                      RequestProfile profile = RequestProfile::classic);
 
 // The URL that is requested, and opened in the browser, for a search link: the
 // query value between "/s?wd=" and the final "&rn=20&lm=0" percent-encoded byte
@@ -38,6 +51,10 @@ struct HttpOptions {
     std::function<bool(std::string_view url)> follow_redirect;
     // A stop asked for here ends the request at once, whatever it is waiting for.
     std::stop_token stop;
+    RequestProfile profile = RequestProfile::classic;
+    // A certificate authority trusted besides the system's (a company's TLS
+    // proxy, a test's own); "" for none.
+    std::string ca_file;
 };
 
 enum class HttpOutcome {
@@ -56,7 +73,7 @@ struct HttpResponse {
     Bytes body;
 };
 
-// One GET of `url` over HTTP/1.0 on a new connection, following redirects.
+// One GET of `url` as the options' profile asks, following redirects.
 HttpResponse http_request(const Text& url, const HttpOptions& options = {});
 // The response body whatever its status; empty when no whole or partial body came.
 Bytes http_get(const Text& url);
