@@ -117,6 +117,10 @@ TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
         {{"--judge", "count"}, "count"},
         {{"--judge", "sources"}, "sources"},
         {{"--judge", "sources", "--judge", "count"}, "count"},  // the last one counts
+        // The browser profile judges by the results unless told otherwise.
+        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file()}, "sources"},
+        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file(), "--judge", "count"},
+         "count"},
     };
     for (auto [args, judge] : judges) {
         args.insert(args.end(), {"--format", "json", path});
@@ -124,6 +128,11 @@ TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
         ASSERT_EQ(result.status, 0) << result.err;
         const nlohmann::json file = nlohmann::json::parse(result.out)["files"][0];
         EXPECT_EQ(file["judge"], judge);
+        // Asked over TLS by the browser profile, with the query in UTF-8.
+        const bool browser = args[0] == "--profile";
+        EXPECT_EQ(server.requests().back().tls, browser);
+        EXPECT_EQ(server.requests().back().target.ends_with("&ie=utf-8&rn=20"), browser);
+        EXPECT_EQ(file["checked"], file["searchable"]);
         EXPECT_TRUE(file["source_pages"].is_number()) << file;
         EXPECT_TRUE(file["top_sources"].is_array()) << file;
         for (const nlohmann::json& segment : file["segments"]) {
@@ -198,6 +207,8 @@ TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
         {{}, "no file to check"},
         {{"--format", "xml", path}, "xml"},
         {{"--judge", "both", path}, "--judge"},
+        {{"--profile", "chrome", path}, "--profile"},
+        {{"--ca-file", "/no/such/file.pem", path}, "--ca-file"},
         {{"--judge", "", path}, "--judge"},
         {{"--segment-length", "abc", path}, "not 'abc'"},
         {{"--segment-length", "-5", path},
