@@ -6,6 +6,7 @@
 #include "check/page_matching.h"
 #include "check/result_entries.h"
 #include "cleaning/cleaning.h"
+#include "pacing.h"
 #include "page_storage.h"
 
 namespace quenvar {
@@ -71,6 +72,7 @@ Text probe_of_searchable(const Text& segment, int32_t probe_length, int32_t segm
 // One run's state between its segments.
 struct Run {
     CheckInputs& inputs;
+    CheckListener& listener;
     const CheckOptions& options;
     HttpOptions http;  // the options' own, with the run's stop
     std::stop_token stop;
@@ -80,6 +82,8 @@ struct Run {
     // each further request would only prolong the block.
     bool verification_asked = false;
     bool stopped = false;
+    Pacing pacing;
+    bool searched = false;  // a search has gone out: the next one waits
 };
 
 SegmentResult not_checked(const Run& run, SegmentResult result) {
@@ -116,6 +120,15 @@ SegmentResult check_segment(Run& run, SegmentResult result) {
     result.probe = probe_of_searchable(result.text, probe_length,
                                        read_setting(run.inputs, Setting::segment_length));
     compile_probe(run.pattern, result.probe);
+    if (const auto pause = run.searched ? run.pacing.next() : std::chrono::milliseconds(0);
+        pause.count() > 0) {
+        run.listener.pausing(result.number, pause);
+        if (!pause_unless_stopped(pause, run.stop)) {
+            run.stopped = true;
+            return not_checked(run, std::move(result));
+        }
+    }
+    run.searched = true;
     SearchPage page =
         fetch_search_result(Text(encode_search_link(result.link)), run.http, run.storage);
     if (page.status == PageStatus::stopped) {
@@ -199,7 +212,11 @@ bool is_blank_segment(const Text& segment) {
 CheckSummary run_check(CheckInputs& inputs, CheckListener& listener, const CheckOptions& options,
                        std::stop_token stop) {
     CheckSummary summary;
-    Run run{inputs, options, options.http, stop, {}, {}, options.verification_asked, false};
+    Run run{inputs,  listener,
+            options, options.http,
+            stop,    {},
+            {},      options.verification_asked,
+            false,   Pacing(options.pause, options.pause_spread)};
     run.http.stop = stop;
     try {
         if (!run_steps(run, listener, summary)) return summary;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include "check/check_run.h"
 #include "tests/support/chinese_text.h"
 #include "tests/support/http_test_server.h"
@@ -115,6 +118,53 @@ TEST_F(ProfileRun, TheClassicRequestIsByteForByteAsAlways) {
             EXPECT_NE(requests[i].connection, requests[i - 1].connection);
         }
     }
+}
+
+// The pause between searches, seen in when the requests arrive. Each pause
+// is at least half the mean; the margin covers the clock's granularity.
+TEST_F(ProfileRun, SearchesArePaced) {
+    HttpTestServer server([](const HttpTestRequest&) -> HttpTestReply {
+        return testing::http_response(200, testing::page_with("x", 0));
+    });
+    CheckOptions options;
+    options.search_host = server.host();
+    options.pause = std::chrono::milliseconds(300);
+    options.pause_spread = 0.5;
+    inputs.settings[Setting::segment_length] = Text("12");
+    run_check(inputs, listener, options);
+    const std::vector<HttpTestRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_GE(requests[i].received - requests[i - 1].received, std::chrono::milliseconds(140));
+}
+
+// A stop ends a pause at once: a minute's pause, stopped once the run has
+// begun it, leaves the run long before the minute is over.
+TEST_F(ProfileRun, AStopEndsAPause) {
+    struct PauseWatcher : testing::RecordingListener {
+        std::atomic<bool> paused{false};
+        void pausing(int32_t, std::chrono::milliseconds) override { paused = true; }
+    } watcher;
+    HttpTestServer server([](const HttpTestRequest&) -> HttpTestReply {
+        return testing::http_response(200, testing::page_with("x", 0));
+    });
+    CheckOptions options;
+    options.search_host = server.host();
+    options.pause = std::chrono::minutes(1);
+    inputs.settings[Setting::segment_length] = Text("12");
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        while (!watcher.paused) std::this_thread::yield();
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const CheckSummary summary = run_check(inputs, watcher, options, stop.get_token());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(server.request_count(), 1u);
+    ASSERT_EQ(summary.results.size(), 3u);
+    EXPECT_EQ(summary.results[0].outcome, SegmentOutcome::original);
+    EXPECT_EQ(summary.results[1].outcome, SegmentOutcome::not_checked);
+    EXPECT_TRUE(summary.stopped);
 }
 
 }  // namespace

@@ -118,8 +118,10 @@ TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
         {{"--judge", "sources"}, "sources"},
         {{"--judge", "sources", "--judge", "count"}, "count"},  // the last one counts
         // The browser profile judges by the results unless told otherwise.
-        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file()}, "sources"},
-        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file(), "--judge", "count"},
+        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file(), "--pause", "0"},
+         "sources"},
+        {{"--profile", "browser", "--ca-file", HttpTestServer::ca_file(), "--pause", "0", "--judge",
+          "count"},
          "count"},
     };
     for (auto [args, judge] : judges) {
@@ -208,6 +210,8 @@ TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
         {{"--format", "xml", path}, "xml"},
         {{"--judge", "both", path}, "--judge"},
         {{"--profile", "chrome", path}, "--profile"},
+        {{"--pause", "-1", path}, "--pause"},
+        {{"--pause", "x", path}, "--pause"},
         {{"--ca-file", "/no/such/file.pem", path}, "--ca-file"},
         {{"--judge", "", path}, "--judge"},
         {{"--segment-length", "abc", path}, "not 'abc'"},

@@ -2,6 +2,7 @@
 // segment and a score, reported as it goes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stop_token>
 #include <string>
@@ -21,6 +22,10 @@ struct CheckOptions {
     bool verification_asked = false;
     // What makes a checked segment copied.
     Judge judge = Judge::page_count;
+    // The pause before every search but the first, off by up to
+    // `pause_spread` of it either way at random.
+    std::chrono::milliseconds pause{0};
+    double pause_spread = 0.5;
 };
 
 enum class Setting {
@@ -54,6 +59,8 @@ public:
     // The article's character count as shown, and its segments.
     virtual void run_started(const Text& character_count, const std::vector<Text>& segments) = 0;
     virtual void segment_started(int32_t number, const Text& text) = 0;
+    // The run waits `pause` before it searches segment `number`.
+    virtual void pausing(int32_t /*number*/, std::chrono::milliseconds /*pause*/) {}
     virtual void segment_finished(const SegmentResult& result) = 0;
     // Also when the run broke off (summary.error) or was stopped.
     virtual void run_finished(const CheckSummary& summary) = 0;
