@@ -218,6 +218,7 @@ CheckSummary run_check(CheckInputs& inputs, CheckListener& listener, const Check
             {},      options.verification_asked,
             false,   Pacing(options.pause, options.pause_spread)};
     run.http.stop = stop;
+    if (!run.http.sharing) run.http.sharing = make_http_sharing();  // cookies kept for the run
     try {
         if (!run_steps(run, listener, summary)) return summary;
     } catch (const std::exception& error) {

@@ -5,10 +5,12 @@
 // "Accept: */*". Cookies live in memory for the program's run, shared by all
 // requests; nothing is cached or written to disk.
 #include <curl/curl.h>
+
 #include <array>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 
@@ -30,16 +32,15 @@ constexpr const char* browser_accept =
 constexpr const char* browser_accept_language = "Accept-Language: zh-CN,zh;q=0.9";
 constexpr int max_redirects = 20;
 
-// The HTTP layer's process-wide state: libcurl's global set-up and the cookie
-// store shared by every request. Made on first use, torn down at exit, when
-// every check has ended.
+// libcurl's global set-up, made on first use and torn down at exit, when every
+// check has ended, with the sharing of requests made outside any run.
 class HttpSession {
 public:
     static HttpSession& get() {
         static HttpSession session;
         return session;
     }
-    CURLSH* share() const { return share_; }
+    HttpSharing& sharing() { return *sharing_; }
 
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
@@ -47,28 +48,13 @@ public:
 private:
     HttpSession() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        share_ = curl_share_init();
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        // The browser profile's connection stays open from one search to the next.
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        curl_share_setopt(share_, CURLSHOPT_USERDATA, &mutexes_);
-        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &HttpSession::lock);
-        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &HttpSession::unlock);
+        sharing_ = std::make_unique<HttpSharing>();
     }
     ~HttpSession() {
-        curl_share_cleanup(share_);
+        sharing_.reset();
         curl_global_cleanup();
     }
-    // A lock for each kind of data: libcurl may take one while it holds another.
-    using Mutexes = std::array<std::mutex, CURL_LOCK_DATA_LAST>;
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* mutexes) {
-        (*static_cast<Mutexes*>(mutexes))[data].lock();
-    }
-    static void unlock(CURL*, curl_lock_data data, void* mutexes) {
-        (*static_cast<Mutexes*>(mutexes))[data].unlock();
-    }
-    Mutexes mutexes_;
-    CURLSH* share_ = nullptr;
+    std::unique_ptr<HttpSharing> sharing_;
 };
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
@@ -254,8 +240,14 @@ void set_options(CURL* curl, const std::string& target, const HttpOptions& optio
     set_profile(curl, options);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SHARE, HttpSession::get().share());
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory only
+    HttpSharing& sharing = options.sharing ? *options.sharing : HttpSession::get().sharing();
+    curl_easy_setopt(curl, CURLOPT_SHARE, sharing.share());
+    // Cookies in memory, shared as the sharing says; the browser profile's
+    // are also read from its cookie file and written back to it.
+    const bool keeps_cookies =
+        options.profile == RequestProfile::browser && !options.cookie_file.empty();
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, keeps_cookies ? options.cookie_file.c_str() : "");
+    if (keeps_cookies) curl_easy_setopt(curl, CURLOPT_COOKIEJAR, options.cookie_file.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::min(options.connect_timeout, time_left).count()));
     // However slowly the bytes come, the request ends in time.
@@ -400,6 +392,32 @@ Bytes http_get(const Text& url) {
         return {};
     }
     return std::move(response.body);
+}
+
+std::shared_ptr<HttpSharing> make_http_sharing() {
+    HttpSession::get();  // libcurl's global set-up comes first
+    return std::make_shared<HttpSharing>();
+}
+
+HttpSharing::HttpSharing() : share_(curl_share_init()) {
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    // The browser profile's connection stays open from one search to the next.
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &HttpSharing::lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &HttpSharing::unlock);
+}
+
+HttpSharing::~HttpSharing() {
+    curl_share_cleanup(share_);
+}
+
+void HttpSharing::lock(CURL*, curl_lock_data data, curl_lock_access, void* sharing) {
+    static_cast<HttpSharing*>(sharing)->mutexes_[data].lock();
+}
+
+void HttpSharing::unlock(CURL*, curl_lock_data data, void* sharing) {
+    static_cast<HttpSharing*>(sharing)->mutexes_[data].unlock();
 }
 
 }  // namespace quenvar

@@ -4,6 +4,10 @@
 // allocator hands the memory back and the kernel zeroes it again each time.
 #pragma once
 
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +15,25 @@
 #include "check/page_retrieval.h"
 
 namespace quenvar {
+
+// What the requests of one run share: the cookies the service set and, for
+// the browser profile, its open connection. Used from one thread at a time
+// in a run, and locked all the same, as libcurl asks.
+class HttpSharing {
+public:
+    HttpSharing();
+    ~HttpSharing();
+    HttpSharing(const HttpSharing&) = delete;
+    HttpSharing& operator=(const HttpSharing&) = delete;
+    CURLSH* share() const { return share_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* sharing);
+    static void unlock(CURL*, curl_lock_data data, void* sharing);
+    // A lock for each kind of data: libcurl may take one while it holds another.
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+    CURLSH* share_;
+};
 
 struct PageStorage {
     std::string body;  // the response body as it arrives

@@ -1,9 +1,11 @@
 // The two ways of asking the search service: the classic request, byte for
 // byte as always, and a current browser's, over TLS on one connection.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "check/check_run.h"
@@ -165,6 +167,43 @@ TEST_F(ProfileRun, AStopEndsAPause) {
     EXPECT_EQ(summary.results[0].outcome, SegmentOutcome::original);
     EXPECT_EQ(summary.results[1].outcome, SegmentOutcome::not_checked);
     EXPECT_TRUE(summary.stopped);
+}
+
+// The service's cookies go back to it for the rest of the run; the browser
+// profile also keeps them in its cookie file for the next run.
+TEST_F(ProfileRun, CookiesAreKeptForTheRunAndInTheCookieFile) {
+    HttpTestServer server([](const HttpTestRequest& request) -> HttpTestReply {
+        const std::string set =
+            request.header("Cookie").empty() ? "Set-Cookie: BAIDUID=ABC123; Path=/\r\n" : "";
+        return testing::http11_response(200, testing::page_with("x", 0), set);
+    });
+    const std::string cookie_file =
+        (std::filesystem::temp_directory_path() /
+         ("quenvar-test-cookies-" + std::to_string(::getpid()) + ".txt"))
+            .string();
+    std::filesystem::remove(cookie_file);
+    inputs.settings[Setting::segment_length] = Text("12");
+    auto cookies_sent = [&](RequestProfile profile, const std::string& file) {
+        const size_t before = server.request_count();
+        CheckOptions options;
+        options.search_host = server.host();
+        options.http.profile = profile;
+        options.http.ca_file = HttpTestServer::ca_file();
+        options.http.cookie_file = file;
+        run_check(inputs, listener, options);
+        std::vector<std::string> sent;
+        const std::vector<HttpTestRequest> requests = server.requests();
+        for (size_t i = before; i < requests.size(); ++i)
+            sent.push_back(requests[i].header("Cookie"));
+        return sent;
+    };
+    const std::vector<std::string> kept = {"", "BAIDUID=ABC123", "BAIDUID=ABC123"};
+    EXPECT_EQ(cookies_sent(RequestProfile::classic, ""), kept);
+    EXPECT_EQ(cookies_sent(RequestProfile::classic, ""), kept);  // a new run starts without
+    EXPECT_EQ(cookies_sent(RequestProfile::browser, cookie_file), kept);
+    EXPECT_EQ(cookies_sent(RequestProfile::browser, cookie_file),
+              std::vector<std::string>(3, "BAIDUID=ABC123"));
+    std::filesystem::remove(cookie_file);
 }
 
 }  // namespace

@@ -109,6 +109,31 @@ TEST_F(QuenvarCheck, ReportsEveryFormatWithTheWindowsResults) {
     EXPECT_NE(table.out.find("字数 72  原创度 50%  别灰心额，还需努力"), std::string::npos);
 }
 
+// The browser profile's cookies outlive the program in its cookie file, and
+// --no-cookie-file keeps them for the run only.
+TEST_F(QuenvarCheck, TheBrowserProfileKeepsTheServicesCookiesInItsFile) {
+    HttpTestServer server([](const HttpTestRequest& request) -> HttpTestReply {
+        const std::string set =
+            request.header("Cookie").empty() ? "Set-Cookie: BAIDUID=ABC123; Path=/\r\n" : "";
+        return testing::http11_response(200, testing::page_with("x", 0), set);
+    });
+    const std::string path = write_file("cookies-article.txt", article);
+    const std::string cookie_file = std::string(::testing::TempDir()) + "quenvar-cookies.txt";
+    std::filesystem::remove(cookie_file);
+    auto first_cookie = [&](std::vector<std::string> args) {
+        const size_t before = server.request_count();
+        args.insert(args.end(), {"--profile", "browser", "--ca-file", HttpTestServer::ca_file(),
+                                 "--pause", "0", "--format", "json", path});
+        const testing::ChildResult result = run(server, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return server.requests().at(before).header("Cookie");
+    };
+    EXPECT_EQ(first_cookie({"--cookie-file", cookie_file}), "");
+    EXPECT_EQ(first_cookie({"--cookie-file", cookie_file}), "BAIDUID=ABC123");  // a new process
+    EXPECT_EQ(first_cookie({"--cookie-file", cookie_file, "--no-cookie-file"}), "");
+    std::filesystem::remove(cookie_file);
+}
+
 TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
     HttpTestServer server(search_service());
     const std::string path = write_file("judged.txt", article);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ Text build_search_url(const Text& segment, std::string_view host = default_searc
 // escape_request_target does.
 std::string encode_search_link(const Text& link);
 
+class HttpSharing;
+// A fresh sharing for one run's requests.
+std::shared_ptr<HttpSharing> make_http_sharing();
+
 struct HttpOptions {
     // The whole request, redirects included, ends within this time of its start.
     std::chrono::milliseconds total_timeout{60'000};
@@ -52,6 +57,11 @@ struct HttpOptions {
     // A stop asked for here ends the request at once, whatever it is waiting for.
     std::stop_token stop;
     RequestProfile profile = RequestProfile::classic;
+    // What the requests share (cookies, the browser profile's connection);
+    // a check makes one for its run. Without one, requests share the process's.
+    std::shared_ptr<HttpSharing> sharing;
+    // Where the browser profile keeps the service's cookies between runs; "" for nowhere.
+    std::string cookie_file;
     // A certificate authority trusted besides the system's (a company's TLS
     // proxy, a test's own); "" for none.
     std::string ca_file;
