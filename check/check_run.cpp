@@ -6,6 +6,7 @@
 #include "check/page_matching.h"
 #include "check/result_entries.h"
 #include "cleaning/cleaning.h"
+#include "earlier_results.h"
 #include "pacing.h"
 #include "page_storage.h"
 
@@ -168,6 +169,11 @@ bool run_steps(Run& run, CheckListener& listener, CheckSummary& summary) {
     std::vector<Text> segments = cut_into_pieces(inputs.article(), piece_size);
     summary.segments = static_cast<int32_t>(segments.size());
     summary.results.reserve(segments.size());
+    const CheckSummary* earlier = run.options.earlier.get();
+    if (earlier != nullptr && !same_cut(*earlier, segments)) {
+        summary.article_changed = true;  // nothing is checked: the results would not fit
+        return true;
+    }
     listener.run_started(summary.character_count, segments);
 
     for (Text& segment : segments) {
@@ -175,9 +181,16 @@ bool run_steps(Run& run, CheckListener& listener, CheckSummary& summary) {
         result.number = static_cast<int32_t>(summary.results.size()) + 1;
         result.text = std::move(segment);
         listener.segment_started(result.number, result.text);
-        result.link =
-            build_search_url(result.text, run.options.search_host, run.options.http.profile);
-        result = check_segment(run, std::move(result));
+        std::optional<SegmentResult> kept =
+            earlier ? kept_result(*earlier, summary.results.size(), run.options.judge)
+                    : std::nullopt;
+        if (kept) {
+            result = std::move(*kept);
+        } else {
+            result.link =
+                build_search_url(result.text, run.options.search_host, run.options.http.profile);
+            result = check_segment(run, std::move(result));
+        }
         listener.segment_finished(result);
         add_result(summary, std::move(result));
     }

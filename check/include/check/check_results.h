@@ -75,6 +75,7 @@ struct CheckSummary {
     int32_t blank = 0;                   // segments with nothing to search
     bool verification_asked = false;     // the service asked for it: nothing more was searched
     bool stopped = false;                // the user stopped the check before its end
+    bool article_changed = false;        // taken up, the article no longer cut as before
     Judge judge = Judge::page_count;     // what made a segment copied
     std::string error;                   // why the run broke off, when it did (out of memory, say)
     std::vector<SegmentResult> results;  // one per segment, in article order

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct CheckOptions {
     // `pause_spread` of it either way at random.
     std::chrono::milliseconds pause{0};
     double pause_spread = 0.5;
+    // An earlier check of the same article to take up: its segments whose
+    // page came (or that were blank) stand as they were, judged anew; only
+    // those that failed or were not checked are searched. When the article
+    // no longer cuts into the same segments nothing is checked, and the
+    // summary says article_changed.
+    std::shared_ptr<const CheckSummary> earlier;
 };
 
 enum class Setting {
