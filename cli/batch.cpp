@@ -52,6 +52,8 @@ Checked check_file(const std::string& path, const Options& options, bool verific
     FileListener listener(report, isatty(STDERR_FILENO) == 1 ? stderr : nullptr, counter);
     CheckOptions check = options.check;
     check.verification_asked = verification_asked;
+    if (const auto earlier = options.earlier.find(path); earlier != options.earlier.end())
+        check.earlier = earlier->second;
     run_check(inputs, listener, check, std::move(stop));
     // The report names the judge asked for, also where nothing ran.
     report.summary.judge = check.judge;
@@ -62,6 +64,11 @@ Checked check_file(const std::string& path, const Options& options, bool verific
     }
     if (!report.summary.ran) {
         report.error = "is empty";
+        checked.trouble = Trouble::unreadable;
+        return checked;
+    }
+    if (report.summary.article_changed) {
+        report.error = "has changed since the check in the resume file: nothing was checked";
         checked.trouble = Trouble::unreadable;
         return checked;
     }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 
 #include "check/check_run.h"
 #include "tests/support/child_process.h"
+#include "tests/support/chinese_text.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/result_pages.h"
 #include "tests/support/tsv_fields.h"
@@ -134,6 +136,45 @@ TEST_F(QuenvarCheck, TheBrowserProfileKeepsTheServicesCookiesInItsFile) {
     std::filesystem::remove(cookie_file);
 }
 
+// After the service asked for verification, --resume-file takes the check up
+// from its own JSON: only the segments left over are searched, and the end is
+// that of a check that nothing stopped. An edited article is not taken up.
+TEST_F(QuenvarCheck, TakesUpACheckFromItsJson) {
+    std::atomic<bool> blocking{true};
+    HttpTestServer server([&](const HttpTestRequest& request) -> HttpTestReply {
+        const std::string segment = request.query_value("wd");
+        const int number = static_cast<int>(segment[1] - '\xA1') / 12;
+        if (blocking && number >= 2)
+            return testing::http_response(200, testing::verification_page());
+        return testing::http_response(
+            200, testing::page_with(txt_to_utf8(Text(segment)), number % 2 == 1 ? 9 : 0));
+    });
+    const std::string path = write_file("resumed.txt", testing::chinese(0, 60));
+    auto check = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--segment-length", "12", "--format", "json", path});
+        return run(server, args);
+    };
+    const testing::ChildResult blocked = check({});
+    EXPECT_EQ(blocked.status, 3) << blocked.err;
+    const std::string saved = write_file("resumed.json", blocked.out);
+    blocking = false;
+    const size_t before = server.request_count();
+    const testing::ChildResult resumed = check({"--resume-file", saved});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(server.request_count() - before, 3u);
+    const testing::ChildResult whole = check({});
+    const nlohmann::json a = nlohmann::json::parse(resumed.out)["files"][0];
+    const nlohmann::json b = nlohmann::json::parse(whole.out)["files"][0];
+    for (const char* key : {"percentage", "verdict", "label", "checked", "original"})
+        EXPECT_EQ(a[key], b[key]) << key;
+
+    write_file("resumed.txt", testing::chinese(1, 60));
+    const testing::ChildResult edited = check({"--resume-file", saved});
+    EXPECT_EQ(edited.status, 2);
+    EXPECT_NE(edited.out.find("has changed since the check in the resume file"), std::string::npos)
+        << edited.out;
+}
+
 TEST_F(QuenvarCheck, TheJudgeAskedForStandsInTheJsonWithEachSegmentsSources) {
     HttpTestServer server(search_service());
     const std::string path = write_file("judged.txt", article);
@@ -237,6 +278,7 @@ TEST_F(QuenvarCheck, UsageErrorsNameWhatIsWrong) {
         {{"--profile", "chrome", path}, "--profile"},
         {{"--pause", "-1", path}, "--pause"},
         {{"--pause", "x", path}, "--pause"},
+        {{"--resume-file", "/no/such/report.json", path}, "--resume-file"},
         {{"--ca-file", "/no/such/file.pem", path}, "--ca-file"},
         {{"--judge", "", path}, "--judge"},
         {{"--segment-length", "abc", path}, "not 'abc'"},

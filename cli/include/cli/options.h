@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/check_run.h"
+#include "cli/resume_file.h"
 
 namespace quenvar::cli {
 
@@ -21,6 +22,8 @@ struct Options {
     Format format = Format::table;
     CheckOptions check;
     std::vector<std::string> files;
+    // Checks to take up, from --resume-file, by file name.
+    EarlierChecks earlier;
 };
 
 struct HelpAsked {};
