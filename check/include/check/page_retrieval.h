@@ -40,6 +40,11 @@ Text build_search_url(const Text& segment, std::string_view host = default_searc
 // escape_request_target does.
 std::string encode_search_link(const Text& link);
 
+// Where the browser profile keeps the service's cookies between runs:
+// $XDG_DATA_HOME/quenvarseo/cookies.txt (~/.local/share without it), its
+// folder made; "" when there is no such folder to be had.
+std::string default_cookie_file();
+
 class HttpSharing;
 // A fresh sharing for one run's requests.
 std::shared_ptr<HttpSharing> make_http_sharing();
