@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "cli/article_file.h"
 #include "cli/file_listener.h"
 #include "cli/report.h"
@@ -104,6 +107,21 @@ int exit_status(Trouble worst) {
     return 1;
 }
 
+// What to do after the service asked for verification: its blocks last
+// about five minutes, and a browser's request gets through more often.
+std::string verification_note(RequestProfile profile) {
+    const std::time_t again = std::chrono::system_clock::to_time_t(
+        std::chrono::system_clock::now() + std::chrono::minutes(5));
+    char at[16];
+    std::strftime(at, sizeof at, "%H:%M", std::localtime(&again));
+    std::string note =
+        "quenvar-check: the search service asks for verification; nothing more is searched.\n"
+        "quenvar-check: try again after " +
+        std::string(at) + " with --resume-file and this run's JSON report";
+    if (profile == RequestProfile::classic) note += ", or with --profile browser";
+    return note + "\n";
+}
+
 }  // namespace
 
 int run_batch(const Options& options, std::ostream& out, std::ostream& err, std::stop_token stop) {
@@ -121,10 +139,8 @@ int run_batch(const Options& options, std::ostream& out, std::ostream& err, std:
             err << "quenvar-check: " << escaped_for_terminal(report.name) << " "
                 << escaped_for_terminal(report.error) << "\n";
         }
-        if (report.summary.verification_asked && !verification_asked) {
-            err << "quenvar-check: the search service asks for verification; "
-                   "nothing more is searched: try again later\n";
-        }
+        if (report.summary.verification_asked && !verification_asked)
+            err << verification_note(options.check.http.profile);
         verification_asked = verification_asked || report.summary.verification_asked;
         switch (options.format) {
             case Format::table:

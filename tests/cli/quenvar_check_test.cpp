@@ -156,6 +156,10 @@ TEST_F(QuenvarCheck, TakesUpACheckFromItsJson) {
     };
     const testing::ChildResult blocked = check({});
     EXPECT_EQ(blocked.status, 3) << blocked.err;
+    // It says when to try again, and how.
+    EXPECT_NE(blocked.err.find("try again after "), std::string::npos) << blocked.err;
+    EXPECT_NE(blocked.err.find("--resume-file"), std::string::npos) << blocked.err;
+    EXPECT_NE(blocked.err.find("--profile browser"), std::string::npos) << blocked.err;
     const std::string saved = write_file("resumed.json", blocked.out);
     blocking = false;
     const size_t before = server.request_count();
