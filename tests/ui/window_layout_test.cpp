@@ -34,7 +34,9 @@ TEST_F(WindowLayoutTest, TheArticleAndTheGridTakeTheRoomOfALargerWindow) {
     EXPECT_EQ(window->分隔条_结果->geometry(), QRect(8, 328, 1388, 525));
     EXPECT_EQ(window->标签_判定依据->geometry(), QRect(8, 860, 52, 32));
     EXPECT_EQ(window->组合框_判定依据->geometry(), QRect(62, 864, 88, 24));
-    EXPECT_EQ(window->标签_进度->geometry(), QRect(158, 860, 1150, 32));
+    EXPECT_EQ(window->标签_进度->geometry(), QRect(158, 860, 1006, 32));
+    EXPECT_EQ(window->按钮_设置->geometry(), QRect(1172, 860, 48, 32));
+    EXPECT_EQ(window->按钮_继续检测->geometry(), QRect(1228, 860, 80, 32));
     EXPECT_EQ(window->按钮_停止检测->geometry(), QRect(1316, 860, 80, 32));
     EXPECT_EQ(window->高级表格_原创度->columnWidth(1), 950);
 
