@@ -45,30 +45,11 @@ SettingsDialog::SettingsDialog(const CheckSettings& settings, QWidget* parent)
     connect(组合框_搜索方式, &QComboBox::currentIndexChanged, this,
             [this] { 编辑框_间隔->setValue(default_pause_seconds(this->settings().profile)); });
 
-    编辑框_证书文件 = named(new QLineEdit(settings.ca_file, this), "编辑框_证书文件");
-    编辑框_证书文件->setPlaceholderText(QStringLiteral("无"));
-    编辑框_证书文件->setToolTip(
-        QStringLiteral("另外信任的证书颁发机构（PEM 文件），例如公司的代理"));
-    按钮_浏览证书 = named(new QPushButton(QStringLiteral("浏览…"), this), "按钮_浏览证书");
-    connect(按钮_浏览证书, &QPushButton::clicked, this, &SettingsDialog::choose_ca_file);
-    auto* ca_row = new QHBoxLayout;
-    ca_row->addWidget(编辑框_证书文件, 1);
-    ca_row->addWidget(按钮_浏览证书);
-
-    按钮_清除Cookie =
-        named(new QPushButton(QStringLiteral("清除 Cookie"), this), "按钮_清除Cookie");
-    标签_Cookie = named(new QLabel(this), "标签_Cookie");
-    标签_Cookie->setTextFormat(Qt::PlainText);
-    connect(按钮_清除Cookie, &QPushButton::clicked, this, &SettingsDialog::clear_cookies);
-    auto* cookie_row = new QHBoxLayout;
-    cookie_row->addWidget(按钮_清除Cookie);
-    cookie_row->addWidget(标签_Cookie, 1);
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("搜索方式"), 组合框_搜索方式);
     form->addRow(QStringLiteral("间隔（秒）"), 编辑框_间隔);
-    form->addRow(QStringLiteral("证书文件"), ca_row);
-    form->addRow(QStringLiteral("Cookie"), cookie_row);
+    form->addRow(QStringLiteral("证书文件"), make_ca_row(settings.ca_file));
+    form->addRow(QStringLiteral("Cookie"), make_cookie_row());
 
     按钮组 = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this),
                    "按钮组");
@@ -78,6 +59,31 @@ SettingsDialog::SettingsDialog(const CheckSettings& settings, QWidget* parent)
     whole->addLayout(form);
     whole->addWidget(按钮组);
     setMinimumWidth(420);
+}
+
+QLayout* SettingsDialog::make_ca_row(const QString& ca_file) {
+    编辑框_证书文件 = named(new QLineEdit(ca_file, this), "编辑框_证书文件");
+    编辑框_证书文件->setPlaceholderText(QStringLiteral("无"));
+    编辑框_证书文件->setToolTip(
+        QStringLiteral("另外信任的证书颁发机构（PEM 文件），例如公司的代理"));
+    按钮_浏览证书 = named(new QPushButton(QStringLiteral("浏览…"), this), "按钮_浏览证书");
+    connect(按钮_浏览证书, &QPushButton::clicked, this, &SettingsDialog::choose_ca_file);
+    auto* row = new QHBoxLayout;
+    row->addWidget(编辑框_证书文件, 1);
+    row->addWidget(按钮_浏览证书);
+    return row;
+}
+
+QLayout* SettingsDialog::make_cookie_row() {
+    按钮_清除Cookie =
+        named(new QPushButton(QStringLiteral("清除 Cookie"), this), "按钮_清除Cookie");
+    标签_Cookie = named(new QLabel(this), "标签_Cookie");
+    标签_Cookie->setTextFormat(Qt::PlainText);
+    connect(按钮_清除Cookie, &QPushButton::clicked, this, &SettingsDialog::clear_cookies);
+    auto* row = new QHBoxLayout;
+    row->addWidget(按钮_清除Cookie);
+    row->addWidget(标签_Cookie, 1);
+    return row;
 }
 
 CheckSettings SettingsDialog::settings() const {

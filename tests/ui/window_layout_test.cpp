@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -43,6 +44,18 @@ TEST_F(WindowLayoutTest, TheArticleAndTheGridTakeTheRoomOfALargerWindow) {
     window->resize(900, 600);
     EXPECT_EQ(places(*window), designed);
     EXPECT_EQ(window->高级表格_原创度->columnWidth(1), 450);
+}
+
+TEST_F(WindowLayoutTest, NoTwoControlsOverlapButTheProgressLineAndItsBar) {
+    const std::map<QWidget*, QRect> designed = places(*window);
+    for (const auto& [one, one_place] : designed)
+        for (const auto& [other, other_place] : designed) {
+            const bool progress = (one == window->标签_进度 && other == window->进度条_检测) ||
+                                  (one == window->进度条_检测 && other == window->标签_进度);
+            if (one >= other || progress) continue;
+            EXPECT_FALSE(one_place.intersects(other_place))
+                << one->objectName().toStdString() << " " << other->objectName().toStdString();
+        }
 }
 
 // A 1920 x 1080 screen at 200 %: 960 x 540 to lay out in.

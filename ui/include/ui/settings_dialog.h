@@ -10,6 +10,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -34,6 +35,8 @@ public:
     QDialogButtonBox* 按钮组;
 
 private:
+    QLayout* make_ca_row(const QString& ca_file);
+    QLayout* make_cookie_row();
     void choose_ca_file();
     void clear_cookies();
 
