@@ -24,6 +24,8 @@ namespace {
 // before the window's other events get their turn.
 constexpr int draw_interval_ms = 100;
 constexpr int draw_budget_ms = 25;
+// How long the search service is left alone after it asked for verification.
+constexpr auto verification_wait = std::chrono::minutes(5);
 
 IntegerBox* box_of(MainWindow& window, Setting setting) {
     return setting == Setting::segment_length ? window.编辑框_段落数 : window.编辑框_飘红检测数;
@@ -92,24 +94,30 @@ CheckRunner::CheckRunner(MainWindow& window, std::shared_ptr<WindowLink> link)
     }
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CheckRunner::draw_some);
+    verification_timer_.setInterval(1000);
+    connect(&verification_timer_, &QTimer::timeout, this, &CheckRunner::show_verification_wait);
 }
 
 CheckRunner::~CheckRunner() {
     shutdown();
 }
 
-bool CheckRunner::start() {
+bool CheckRunner::start(std::shared_ptr<const CheckSummary> earlier) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();
-    window_.set_label_caption(Label::originality_value, Text());
-    window_.set_label_caption(Label::originality_verdict, Text());
+    // Taking up a check leaves everything shown until the run starts.
+    if (!earlier) clear_last_check();
     window_.set_start_enabled(false);
-    window_.标签_进度->setToolTip(QString());
+    window_.按钮_继续检测->setEnabled(false);
+    latest_started_ = 0;
+    pause_end_.reset();
     auto inputs = std::make_shared<WindowInputs>(window_, link_, settings_);
     starting_ = CheckReport{};
     starting_.when = QDateTime::currentDateTime();
     options_ = window_.options().check;
+    apply_check_settings(window_.check_settings(), options_);
     options_.judge = window_.judge();
+    options_.earlier = std::move(earlier);
     try {
         worker_ = std::jthread(
             [this, inputs, listener = listener_, options = options_](std::stop_token stop) {
@@ -117,13 +125,23 @@ bool CheckRunner::start() {
                 QMetaObject::invokeMethod(this, &CheckRunner::draw_some, Qt::QueuedConnection);
             });
     } catch (const std::system_error&) {
-        window_.set_start_enabled(true);  // no check runs
+        settle();  // no check runs
         return false;
     }
     running_ = true;
     window_.按钮_停止检测->setEnabled(true);
     timer_.start(draw_interval_ms);
     return true;
+}
+
+void CheckRunner::resume() {
+    if (resumable()) start(std::make_shared<const CheckSummary>(last_report_->summary));
+}
+
+bool CheckRunner::resumable() const {
+    if (running_ || !last_report_) return false;
+    const CheckSummary& s = last_report_->summary;
+    return s.ran && s.error.empty() && (s.failed > 0 || s.not_checked > 0);
 }
 
 void CheckRunner::stop() {
@@ -134,6 +152,7 @@ void CheckRunner::stop() {
 
 void CheckRunner::shutdown() {
     timer_.stop();
+    verification_timer_.stop();
     if (worker_.joinable()) {
         worker_.request_stop();
         // A read waiting for this thread gives up, so the worker can end.
@@ -167,9 +186,28 @@ void CheckRunner::draw_queued(qint64 budget_ms) {
         backlog_.pop_front();
         draw(event);
     }
-    // The progress line once a batch; "正在停止…" stays once a stop is asked for.
-    if (running_ && latest_started_ > 0 && !worker_.get_stop_token().stop_requested())
-        window_.标签_进度->setText(checking_line(latest_started_, segments_));
+    show_progress();
+}
+
+// The progress line once a batch, which also counts a pause down;
+// "正在停止…" stays once a stop is asked for.
+void CheckRunner::show_progress() {
+    if (!running_ || latest_started_ == 0 || worker_.get_stop_token().stop_requested()) return;
+    if (pause_end_ && pausing_number_ == latest_started_) {
+        const auto left = std::chrono::ceil<std::chrono::seconds>(*pause_end_ - Clock::now());
+        if (left.count() > 0) {
+            window_.标签_进度->setText(waiting_line(left, latest_started_, segments_));
+            return;
+        }
+    }
+    window_.标签_进度->setText(checking_line(latest_started_, segments_));
+}
+
+void CheckRunner::clear_last_check() {
+    verification_timer_.stop();
+    window_.set_label_caption(Label::originality_value, Text());
+    window_.set_label_caption(Label::originality_verdict, Text());
+    window_.标签_进度->setToolTip(QString());
 }
 
 void CheckRunner::draw(const RunEvent& event) {
@@ -177,6 +215,7 @@ void CheckRunner::draw(const RunEvent& event) {
     if (std::holds_alternative<run_event::ArticleEmpty>(event)) {
         ask_for_article();
     } else if (const auto* started = std::get_if<run_event::Started>(&event)) {
+        clear_last_check();
         window_.set_box_text(Box::character_count, started->character_count);
         grid.clear_rows();
         segments_ = static_cast<int32_t>(started->segments.size());
@@ -188,7 +227,11 @@ void CheckRunner::draw(const RunEvent& event) {
     } else if (const auto* segment = std::get_if<run_event::SegmentStarted>(&event)) {
         add_segment_row(grid, segment->number, segment->text);
         latest_started_ = segment->number;
+    } else if (const auto* pausing = std::get_if<run_event::Pausing>(&event)) {
+        pausing_number_ = pausing->number;
+        pause_end_ = Clock::now() + pausing->pause;
     } else if (const auto* finished = std::get_if<run_event::SegmentFinished>(&event)) {
+        pause_end_.reset();
         show_segment_result(grid, finished->result);
         window_.details().segment_finished(finished->result);
         window_.进度条_检测->setValue(finished->result.number);
@@ -198,6 +241,10 @@ void CheckRunner::draw(const RunEvent& event) {
 }
 
 void CheckRunner::draw_end(const CheckSummary& summary) {
+    if (summary.article_changed) {
+        draw_refusal();
+        return;
+    }
     last_report_ = starting_;
     last_report_->article_name = window_.article_name();
     // The settings as the run left them, bounded.
@@ -207,15 +254,40 @@ void CheckRunner::draw_end(const CheckSummary& summary) {
     const ScoreCaptions captions = score_captions(summary);
     window_.set_label_caption(Label::originality_value, captions.percentage);
     window_.set_label_caption(Label::originality_verdict, captions.verdict);
-    window_.标签_进度->setText(summary_line(summary));
+    if (summary.verification_asked) {
+        verification_end_ = Clock::now() + verification_wait;
+        show_verification_wait();
+        verification_timer_.start();
+    } else {
+        window_.标签_进度->setText(summary_line(summary));
+    }
     window_.标签_进度->setToolTip(window_.标签_进度->text());  // where it is cut off
     window_.details().run_finished(summary);
     window_.进度条_检测->hide();
+    settle();
+    emit finished();
+}
+
+void CheckRunner::draw_refusal() {
+    settle();
+    window_.tell(
+        QStringLiteral("文章或每段落字数在上次检测后已修改，无法继续检测，请重新开始检测。"));
+    emit finished();
+}
+
+void CheckRunner::settle() {
     if (running_ && worker_.joinable()) worker_.join();  // it has reported its last
     running_ = false;
     window_.按钮_停止检测->setEnabled(false);
     window_.set_start_enabled(true);
-    emit finished();
+    window_.按钮_继续检测->setEnabled(resumable());
+}
+
+void CheckRunner::show_verification_wait() {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(verification_end_ - Clock::now());
+    if (left.count() <= 0) verification_timer_.stop();
+    window_.标签_进度->setText(
+        verification_line(left, options_.http.profile == RequestProfile::classic));
 }
 
 // The run has ended without a look; the start button comes back once the
@@ -227,6 +299,7 @@ void CheckRunner::ask_for_article() {
     QMessageBox* box = window_.tell(QStringLiteral("请拷贝待检测文章"));
     connect(box, &QDialog::finished, this, [this] {
         window_.set_start_enabled(true);
+        window_.按钮_继续检测->setEnabled(resumable());
         emit finished();
     });
 }

@@ -136,11 +136,12 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     make_judge_setting();
     // It reaches under the progress bar, shown only beside the short progress
     // line: a summary that names sources needs the room.
-    标签_进度 = place(make_label(this, ""), "标签_进度", 158, 560, 650, 32);
+    标签_进度 = place(make_label(this, ""), "标签_进度", 158, 560, 506, 32);
     标签_进度->setTextFormat(Qt::PlainText);
-    进度条_检测 = place(new QProgressBar(this), "进度条_检测", 616, 566, 192, 20);
+    进度条_检测 = place(new QProgressBar(this), "进度条_检测", 472, 566, 192, 20);
     进度条_检测->setTextVisible(false);
     进度条_检测->hide();
+    make_check_buttons();
     按钮_停止检测 =
         place(new QPushButton(QStringLiteral("停止检测"), this), "按钮_停止检测", 816, 560, 80, 32);
     按钮_停止检测->setEnabled(false);
@@ -169,6 +170,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     QObject::connect(按钮_停止检测, &QPushButton::clicked, runner_, &CheckRunner::stop);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     QObject::connect(escape, &QShortcut::activated, runner_, &CheckRunner::stop);
+    connect_check_buttons();
     use_the_keyboard();
 }
 
@@ -209,9 +211,13 @@ void MainWindow::use_the_keyboard() {
     高级表格_原创度->addAction(copy);
     高级表格_原创度->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<QPushButton*, const char*> tips[] = {
-        {按钮_清空文本, "清空文章"},          {按钮_复制进来, "用剪贴板里的文字替换文章"},
-        {按钮_检测, "开始检测 (Ctrl+Enter)"}, {按钮_拷贝出去, "把文章复制到剪贴板"},
+        {按钮_清空文本, "清空文章"},
+        {按钮_复制进来, "用剪贴板里的文字替换文章"},
+        {按钮_检测, "开始检测 (Ctrl+Enter)"},
+        {按钮_拷贝出去, "把文章复制到剪贴板"},
         {按钮_停止检测, "停止检测 (Esc)"},
+        {按钮_设置, "检测设置 (Ctrl+,)"},
+        {按钮_继续检测, "只检测上次失败或未检测的段落"},
     };
     for (const auto& [button, tip] : tips) {
         button->setToolTip(QString::fromUtf8(tip));
@@ -327,6 +333,8 @@ void MainWindow::arrange_from_now_on() {
     layout_.add(组合框_判定依据, Anchor::bottom_left);
     layout_.add(标签_进度, Anchor::bottom);
     layout_.add(进度条_检测, Anchor::bottom_right);
+    layout_.add(按钮_设置, Anchor::bottom_right);
+    layout_.add(按钮_继续检测, Anchor::bottom_right);
     layout_.add(按钮_停止检测, Anchor::bottom_right);
 }
 

@@ -73,6 +73,23 @@ QString checking_line(int32_t segment, int32_t segments) {
     return QStringLiteral("正在检测 第 %1 / %2 段").arg(segment).arg(segments);
 }
 
+QString waiting_line(std::chrono::seconds left, int32_t segment, int32_t segments) {
+    return QStringLiteral("等待 %1 秒后检测第 %2 / %3 段")
+        .arg(left.count())
+        .arg(segment)
+        .arg(segments);
+}
+
+QString verification_line(std::chrono::seconds left, bool classic) {
+    const long long seconds = left.count();
+    QString line = seconds > 0 ? QStringLiteral("搜索服务要求验证：请在 %1:%2 后点击继续检测")
+                                     .arg(seconds / 60)
+                                     .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                               : QStringLiteral("搜索服务要求验证：现在可以点击继续检测");
+    if (classic) line += QStringLiteral("（也可在设置中改用浏览器搜索方式）");
+    return line;
+}
+
 namespace {
 
 // "；来源网页 5 个，主要来源：知乎（3 段）、百度百科（2 段）", or "" without sources.

@@ -198,7 +198,9 @@ TEST_F(CheckRunnerTest, TheWindowAndQuenvarCheckShowTheSameRecordedResults) {
     EXPECT_EQ(window->标签_原创度->text().toStdString(), json["label"]);
     EXPECT_EQ(window->标签_原创值->text().toStdString(), json["percentage"]);
     EXPECT_EQ(window->编辑框_文章字数->text().toStdString(), json["characters"]);
-    EXPECT_EQ(window->标签_进度->text(), utf8("搜索服务要求验证，已停止：请稍后重试"));
+    // The countdown to when 继续检测 may ask again, in the classic profile.
+    EXPECT_TRUE(window->标签_进度->text().startsWith(utf8("搜索服务要求验证：请在 ")));
+    EXPECT_TRUE(window->标签_进度->text().endsWith(utf8("（也可在设置中改用浏览器搜索方式）")));
 }
 
 TEST(ProgramEnd, ClosingTheWindowDuringACheckEndsTheProgramAtOnce) {

@@ -91,6 +91,15 @@ TEST_F(CommandTest, AWholeCheckDrivenByClicks) {
 
 TEST(ProgressLine, SaysHowFarTheCheckHasComeAndHowItEnded) {
     EXPECT_EQ(checking_line(17, 40), utf8("正在检测 第 17 / 40 段"));
+    EXPECT_EQ(waiting_line(std::chrono::seconds(3), 17, 40), utf8("等待 3 秒后检测第 17 / 40 段"));
+    const std::pair<int, bool> waits[] = {{299, false}, {65, true}, {0, false}};
+    const char* wait_lines[] = {
+        "搜索服务要求验证：请在 4:59 后点击继续检测",
+        "搜索服务要求验证：请在 1:05 后点击继续检测（也可在设置中改用浏览器搜索方式）",
+        "搜索服务要求验证：现在可以点击继续检测"};
+    for (size_t i = 0; i < std::size(waits); ++i)
+        EXPECT_EQ(verification_line(std::chrono::seconds(waits[i].first), waits[i].second),
+                  utf8(wait_lines[i]));
     const auto summary = [](int32_t original, int32_t failed, int32_t blank) {
         CheckSummary s;
         s.segments = 40;

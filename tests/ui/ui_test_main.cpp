@@ -10,6 +10,9 @@
 int main(int argc, char** argv) {
     // A 1920 x 1080 screen: the offscreen one is smaller than the window.
     QTemporaryDir dir;
+    // Settings and cookies of this process only, never the user's.
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         const QString config = dir.filePath("screens.json");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/check_settings.h"
 #include "ui/main_window.h"
 #include "ui/results_grid.h"
 
@@ -62,6 +63,7 @@ inline void click(ResultsGrid& grid, const Spot& spot, Qt::MouseButton button = 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        save_check_settings({});  // whatever an earlier test chose
         window = std::make_unique<MainWindow>();
         window->show();
         window->activateWindow();
@@ -85,6 +87,7 @@ protected:
     void open_window(const std::string& search_host = "127.0.0.1:9") {
         WindowOptions options;
         options.check.search_host = search_host;
+        save_check_settings({});  // whatever an earlier test chose
         options.open_url = [this](const QUrl& url) {
             opened.push_back(url);
             return browser_opens;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -34,13 +35,27 @@ TEST_F(WindowLayoutTest, TheArticleAndTheGridTakeTheRoomOfALargerWindow) {
     EXPECT_EQ(window->分隔条_结果->geometry(), QRect(8, 328, 1388, 525));
     EXPECT_EQ(window->标签_判定依据->geometry(), QRect(8, 860, 52, 32));
     EXPECT_EQ(window->组合框_判定依据->geometry(), QRect(62, 864, 88, 24));
-    EXPECT_EQ(window->标签_进度->geometry(), QRect(158, 860, 1150, 32));
+    EXPECT_EQ(window->标签_进度->geometry(), QRect(158, 860, 1006, 32));
+    EXPECT_EQ(window->按钮_设置->geometry(), QRect(1172, 860, 48, 32));
+    EXPECT_EQ(window->按钮_继续检测->geometry(), QRect(1228, 860, 80, 32));
     EXPECT_EQ(window->按钮_停止检测->geometry(), QRect(1316, 860, 80, 32));
     EXPECT_EQ(window->高级表格_原创度->columnWidth(1), 950);
 
     window->resize(900, 600);
     EXPECT_EQ(places(*window), designed);
     EXPECT_EQ(window->高级表格_原创度->columnWidth(1), 450);
+}
+
+TEST_F(WindowLayoutTest, NoTwoControlsOverlapButTheProgressLineAndItsBar) {
+    const std::map<QWidget*, QRect> designed = places(*window);
+    for (const auto& [one, one_place] : designed)
+        for (const auto& [other, other_place] : designed) {
+            const bool progress = (one == window->标签_进度 && other == window->进度条_检测) ||
+                                  (one == window->进度条_检测 && other == window->标签_进度);
+            if (one >= other || progress) continue;
+            EXPECT_FALSE(one_place.intersects(other_place))
+                << one->objectName().toStdString() << " " << other->objectName().toStdString();
+        }
 }
 
 // A 1920 x 1080 screen at 200 %: 960 x 540 to lay out in.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,10 @@ struct SegmentStarted {
     int32_t number = 0;
     Text text;
 };
+struct Pausing {
+    int32_t number = 0;
+    std::chrono::milliseconds pause{0};
+};
 struct SegmentFinished {
     SegmentResult result;
 };
@@ -40,7 +45,7 @@ struct Finished {
 
 using RunEvent =
     std::variant<run_event::ArticleEmpty, run_event::Started, run_event::SegmentStarted,
-                 run_event::SegmentFinished, run_event::Finished>;
+                 run_event::Pausing, run_event::SegmentFinished, run_event::Finished>;
 
 // A run's reports as data, queued on the run's thread for the window's.
 class QueuedListener : public CheckListener {
@@ -51,6 +56,9 @@ public:
     }
     void segment_started(int32_t number, const Text& text) override {
         push(run_event::SegmentStarted{number, text});
+    }
+    void pausing(int32_t number, std::chrono::milliseconds pause) override {
+        push(run_event::Pausing{number, pause});
     }
     void segment_finished(const SegmentResult& result) override {
         push(run_event::SegmentFinished{result});
@@ -86,8 +94,13 @@ public:
     ~CheckRunner() override;
 
     // Starts a check unless one is running; clears the result labels and
-    // swaps the start button for the stop button.
-    bool start();
+    // swaps the start button for the stop button. Given an earlier check of
+    // the article, takes it up: the grid stays as it is until the run starts,
+    // and for good when the article has changed since.
+    bool start(std::shared_ptr<const CheckSummary> earlier = nullptr);
+    // Takes up the last check, when it left segments failed or not checked.
+    void resume();
+    bool resumable() const;
     // Asks the running check to stop: the request under way ends at once, the
     // segments left show 未检测. The window shows the end once the run reports it.
     void stop();
@@ -114,7 +127,18 @@ private:
     void draw_queued(qint64 budget_ms);
     void draw(const RunEvent& event);
     void draw_end(const CheckSummary& summary);
+    // A taken-up check found the article edited: the last check stands.
+    void draw_refusal();
     void ask_for_article();
+    // Ends the running state and enables the buttons that fit.
+    void settle();
+    void show_progress();
+    // Empties the result labels and ends the last check's countdown.
+    void clear_last_check();
+    // The countdown to when the service may be asked again.
+    void show_verification_wait();
+
+    using Clock = std::chrono::steady_clock;
 
     MainWindow& window_;
     std::shared_ptr<WindowLink> link_;
@@ -122,6 +146,10 @@ private:
     std::shared_ptr<QueuedListener> listener_;
     std::deque<RunEvent> backlog_;  // taken from the listener, not yet drawn
     QTimer timer_;
+    QTimer verification_timer_;  // each second, until the service may be asked again
+    Clock::time_point verification_end_;
+    std::optional<Clock::time_point> pause_end_;  // while the run waits before a search
+    int32_t pausing_number_ = 0;
     CheckReport starting_;  // the settings and time of the check under way
     CheckOptions options_;
     std::optional<CheckReport> last_report_;

@@ -8,6 +8,7 @@
 
 #include "check/check_run.h"
 #include "text/text.h"
+#include "ui/check_settings.h"
 #include "ui/window_layout.h"
 
 class QComboBox;
@@ -27,6 +28,7 @@ class DetailsPanel;
 class IntegerBox;
 class ResultDetails;
 class ResultsGrid;
+class SettingsDialog;
 class WindowLink;
 
 // Edit boxes of the main window.
@@ -71,6 +73,13 @@ public:
     void set_start_enabled(bool enabled);
     // What the next check takes as copied.
     Judge judge() const;
+    // How the next check searches (window_settings.cpp); 判定依据 included.
+    const CheckSettings& check_settings() const { return check_settings_; }
+    // Keeps them for the next launches too; a new search method brings its
+    // usual 判定依据.
+    void set_check_settings(const CheckSettings& settings);
+    // 检测设置, modal to the window; it does not wait for the user.
+    SettingsDialog* open_settings();
 
     // The name of the file the article came from, or 未命名文章.
     QString article_name() const;
@@ -108,6 +117,8 @@ public:
     QComboBox* 组合框_判定依据;
     QLabel* 标签_进度;
     QProgressBar* 进度条_检测;
+    QPushButton* 按钮_设置;      // opens 检测设置; Ctrl+, does the same
+    QPushButton* 按钮_继续检测;  // searches what the last check left; enabled while that is some
     QPushButton* 按钮_停止检测;  // enabled while a check runs; Esc does the same
 
     // A message titled 提示, modal to this window, that does not wait for the
@@ -137,9 +148,13 @@ private:
     void make_result_area(QStyle* look);
     // 判定依据 at the left end of the strip below the grid (window_results.cpp).
     void make_judge_setting();
+    // 设置 and 继续检测, right of the progress line (window_settings.cpp).
+    void make_check_buttons();
+    void connect_check_buttons();
 
     WindowOptions options_;
     WindowLayout layout_;
+    CheckSettings check_settings_;
     QString article_name_;
     std::shared_ptr<WindowLink> link_;
     CheckRunner* runner_;     // a child: goes with the window

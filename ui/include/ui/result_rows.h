@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 #include "check/check_results.h"
@@ -39,6 +40,11 @@ QString results_as_tsv(const ResultsGrid& grid);
 
 // "正在检测 第 k / N 段".
 QString checking_line(int32_t segment, int32_t segments);
+// "等待 s 秒后检测第 k / N 段".
+QString waiting_line(std::chrono::seconds left, int32_t segment, int32_t segments);
+// "搜索服务要求验证：请在 m:ss 后点击继续检测", or that it may be clicked now
+// once `left` is over; in the classic profile it adds that the browser one is there.
+QString verification_line(std::chrono::seconds left, bool classic);
 // How a run ended, for the line below the grid; where copied segments have
 // sources, also how many pages hold them and the sites holding the most.
 QString summary_line(const CheckSummary& summary);
