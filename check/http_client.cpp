@@ -32,31 +32,6 @@ constexpr const char* browser_accept =
 constexpr const char* browser_accept_language = "Accept-Language: zh-CN,zh;q=0.9";
 constexpr int max_redirects = 20;
 
-// libcurl's global set-up, made on first use and torn down at exit, when every
-// check has ended, with the sharing of requests made outside any run.
-class HttpSession {
-public:
-    static HttpSession& get() {
-        static HttpSession session;
-        return session;
-    }
-    HttpSharing& sharing() { return *sharing_; }
-
-    HttpSession(const HttpSession&) = delete;
-    HttpSession& operator=(const HttpSession&) = delete;
-
-private:
-    HttpSession() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        sharing_ = std::make_unique<HttpSharing>();
-    }
-    ~HttpSession() {
-        sharing_.reset();
-        curl_global_cleanup();
-    }
-    std::unique_ptr<HttpSharing> sharing_;
-};
-
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -240,7 +215,7 @@ void set_options(CURL* curl, const std::string& target, const HttpOptions& optio
     set_profile(curl, options);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    HttpSharing& sharing = options.sharing ? *options.sharing : HttpSession::get().sharing();
+    HttpSharing& sharing = options.sharing ? *options.sharing : process_sharing();
     curl_easy_setopt(curl, CURLOPT_SHARE, sharing.share());
     // Cookies in memory, shared as the sharing says; the browser profile's
     // are also read from its cookie file and written back to it.
@@ -392,32 +367,6 @@ Bytes http_get(const Text& url) {
         return {};
     }
     return std::move(response.body);
-}
-
-std::shared_ptr<HttpSharing> make_http_sharing() {
-    HttpSession::get();  // libcurl's global set-up comes first
-    return std::make_shared<HttpSharing>();
-}
-
-HttpSharing::HttpSharing() : share_(curl_share_init()) {
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    // The browser profile's connection stays open from one search to the next.
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &HttpSharing::lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &HttpSharing::unlock);
-}
-
-HttpSharing::~HttpSharing() {
-    curl_share_cleanup(share_);
-}
-
-void HttpSharing::lock(CURL*, curl_lock_data data, curl_lock_access, void* sharing) {
-    static_cast<HttpSharing*>(sharing)->mutexes_[data].lock();
-}
-
-void HttpSharing::unlock(CURL*, curl_lock_data data, void* sharing) {
-    static_cast<HttpSharing*>(sharing)->mutexes_[data].unlock();
 }
 
 }  // namespace quenvar

@@ -35,6 +35,10 @@ private:
     CURLSH* share_;
 };
 
+// The sharing of requests made outside any run; libcurl's global set-up
+// comes with it.
+HttpSharing& process_sharing();
+
 struct PageStorage {
     std::string body;  // the response body as it arrives
     std::string text;  // the page as the check counts in it
