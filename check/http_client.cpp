@@ -1,17 +1,14 @@
 // One synchronous HTTP GET per call, on libcurl.
 //
-// The request stays as small as the search service has always seen it: GET over
-// HTTP/1.0 on a fresh connection, an old browser's user agent and one
-// "Accept: */*". Cookies live in memory for the program's run, shared by all
-// requests; nothing is cached or written to disk.
+// The classic request stays as small as the search service has always seen it:
+// GET over HTTP/1.0 on a fresh connection, an old browser's user agent and one
+// "Accept: */*". The browser profile asks as a current browser does. Cookies
+// live in memory, shared as the options' sharing says; only the browser
+// profile's cookie file is ever written.
 #include <curl/curl.h>
-
-#include <array>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <stop_token>
 
 #include "check/page_retrieval.h"

@@ -11,6 +11,11 @@ Text judge_name(Judge judge) {
     return utf8_to_txt(judge == Judge::sources ? "来源条目" : "页面计数");
 }
 
+Text site_caption(const SiteTally& tally) {
+    return txt_join(tally.site, utf8_to_txt("（"), num_to_txt(tally.segments),
+                    utf8_to_txt(" 段）"));
+}
+
 std::vector<SiteTally> top_sites(const CheckSummary& summary, size_t count) {
     std::vector<SiteTally> tallies;  // in the order the sites first appear
     for (const SegmentResult& result : summary.results) {

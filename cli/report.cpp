@@ -63,7 +63,7 @@ std::string sources_line(const CheckSummary& summary) {
     std::string line = "来源网页 " + std::to_string(pages) + " 个";
     for (size_t i = 0; i < sites.size(); ++i) {
         line += i == 0 ? "；主要来源：" : "、";
-        line += utf8(sites[i].site) + "（" + std::to_string(sites[i].segments) + " 段）";
+        line += utf8(site_caption(sites[i]));
     }
     return line;
 }

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "ui/commands.h"
 #include "ui/looks.h"
 #include "ui/qt_text.h"
 
@@ -43,18 +44,14 @@ QString source_count_of(const SegmentResult& result) {
 // "知乎（3 段）", one for each of the sites holding the most copied segments.
 QStringList top_sites_of(const CheckSummary& summary) {
     QStringList sites;
-    for (const SiteTally& tally : top_sites(summary)) {
-        sites << QStringLiteral("%1（%2 段）").arg(to_qstring(tally.site)).arg(tally.segments);
-    }
+    for (const SiteTally& tally : top_sites(summary)) sites << to_qstring(site_caption(tally));
     return sites;
 }
 
 // An address from a result page as a link, escaped; only http and https
 // ones link, anything else (javascript:, data:) stays text.
 QString link_html(const QString& url, const QString& text) {
-    const bool web = url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
-                     url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
-    if (!web) return text.toHtmlEscaped();
+    if (!is_web_link(to_text(url))) return text.toHtmlEscaped();
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
 

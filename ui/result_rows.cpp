@@ -98,10 +98,7 @@ QString sources_sentence(const CheckSummary& s) {
     if (pages == 0) return QString();
     QString sentence = QStringLiteral("；来源网页 %1 个").arg(pages);
     QStringList sites;
-    for (const SiteTally& tally : top_sites(s, 3))
-        // One arg() call: a site's name may itself hold "%1".
-        sites << QStringLiteral("%1（%2 段）")
-                     .arg(to_qstring(tally.site), QString::number(tally.segments));
+    for (const SiteTally& tally : top_sites(s, 3)) sites << to_qstring(site_caption(tally));
     if (!sites.isEmpty()) sentence += QStringLiteral("，主要来源：") + sites.join(QChar(u'、'));
     return sentence;
 }

@@ -17,9 +17,7 @@
 namespace quenvar {
 namespace {
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 class ArticleFiles : public ::testing::Test {
 protected:

@@ -33,9 +33,7 @@ using testing::HttpTestRequest;
 using testing::HttpTestServer;
 using testing::wait_until;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 HttpTestReply silence() {
     HttpTestReply reply;

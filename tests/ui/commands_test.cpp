@@ -31,9 +31,7 @@ using testing::HttpTestServer;
 using testing::Spot;
 using testing::wait_until;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 QClipboard& clipboard() {
     return *QGuiApplication::clipboard();

@@ -61,9 +61,7 @@ QString shown_text(QWidget* widget) {
     return {};
 }
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 // Key presses that type each character, also those without a key of their own.
 void type(QWidget* widget, const QString& text) {

@@ -18,9 +18,7 @@ namespace {
 using testing::wait_until;
 using MessageTest = testing::WindowTest;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 QMessageBox* open_message_box() {
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -29,9 +29,7 @@ namespace {
 using testing::Spot;
 using testing::wait_until;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 Text gb(const char* text) {
     return utf8_to_txt(text);

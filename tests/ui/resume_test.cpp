@@ -24,9 +24,7 @@ using testing::HttpTestRequest;
 using testing::HttpTestServer;
 using testing::wait_until;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 // A result page holding the segment's probe 0, 1 or 2 times, always the same for a segment.
 HttpTestReply result_for(const HttpTestRequest& request) {

@@ -27,9 +27,7 @@ using testing::HttpTestRequest;
 using testing::HttpTestServer;
 using testing::wait_until;
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing::utf8;
 
 QString cookie_file() {
     return QString::fromStdString(default_cookie_file());

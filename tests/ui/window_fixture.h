@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QString>
 
 #include <QApplication>
 #include <QTest>
@@ -18,6 +19,11 @@
 #include "ui/results_grid.h"
 
 namespace quenvar::testing {
+
+// The window's texts as the tests write them.
+inline QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Waits for `condition` while the event loop runs; generous, for waiting only.
 inline bool wait_until(const std::function<bool()>& condition) {

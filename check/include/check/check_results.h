@@ -106,6 +106,8 @@ struct SiteTally {
     Text site;
     int32_t segments = 0;
 };
+// "知乎（3 段）": a site and how many copied segments it holds.
+Text site_caption(const SiteTally& tally);
 // The sites of the ordinary results that hold the most copied segments, most
 // first, ties in the order they first appear; at most `count` of them.
 std::vector<SiteTally> top_sites(const CheckSummary& summary, size_t count = 3);
